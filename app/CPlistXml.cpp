@@ -1,0 +1,213 @@
+#include "CPlistXml.h"
+
+#include "AtomicFile.h"
+#include "UserMessage.h"
+
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace
+{
+void Message(const wxString& text)
+{
+    UserMessage::Show(text, "Message", wxOK | wxCENTRE);
+}
+
+// libplist takes 32-bit lengths; anything longer cannot be a property list.
+bool FitsLibplist(std::size_t length)
+{
+    return length <= std::numeric_limits<uint32_t>::max();
+}
+
+// The XML text of a binary property list, or null when it does not parse.
+PlistXmlBuffer BinaryToXml(const char* data, std::size_t length, uint32_t* xmlLength)
+{
+    *xmlLength = 0;
+    if (!FitsLibplist(length))
+        return nullptr;
+    plist_t raw = nullptr;
+    plist_from_bin(data, static_cast<uint32_t>(length), &raw);
+    PlistTree tree(raw);
+    if (!tree)
+        return nullptr;
+    char* xml = nullptr;
+    plist_to_xml(static_cast<plist_t>(tree.get()), &xml, xmlLength);
+    return PlistXmlBuffer(xml);
+}
+
+bool IsBinary(const char* data, std::size_t length)
+{
+    return FitsLibplist(length) && plist_is_binary(data, static_cast<uint32_t>(length));
+}
+
+// Serialises `tree` in `format`: XML for PLIST_FILE_XML, binary otherwise.
+// The result owns libplist's buffer.
+struct Serialised
+{
+    std::unique_ptr<char, void (*)(char*)> bytes{nullptr, [](char*) {}};
+    uint32_t length = 0;
+};
+
+Serialised Serialise(plist_t tree, int format)
+{
+    Serialised out;
+    char* bytes = nullptr;
+    if (format == PLIST_FILE_XML) {
+        plist_to_xml(tree, &bytes, &out.length);
+        out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_xml_free(p); });
+    } else {
+        plist_to_bin(tree, &bytes, &out.length);
+        out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_bin_free(p); });
+    }
+    if (!out.bytes)
+        out.length = 0;
+    return out;
+}
+}
+
+const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
+{
+    PlistXmlBuffer xml;
+    if (IsBinary(data, length)) {
+        uint32_t xmlLength = 0;
+        xml = BinaryToXml(data, length, &xmlLength);
+        if (!xml) {
+            // An empty text would look like a valid, empty document.
+            Message("Invalid plist.");
+            return nullptr;
+        }
+        data = xml.get();
+        length = xmlLength;
+    }
+    CBuffer copy(static_cast<char*>(std::malloc(length + 1)));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy.get(), data, length);
+    copy.get()[length] = '\0';
+    m_xml = std::move(copy);
+    return m_xml.get();
+}
+
+const char* CPlistXml::LoadFile(const wxString& path, int* format)
+{
+    m_xml.reset();
+    if (path.empty() || !wxFileName::FileExists(path))
+        return nullptr;
+
+    wxFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path, wxFile::read)) {
+            Message("Can't open file:\n" + path);
+            return nullptr;
+        }
+    }
+    const wxFileOffset length = file.Length();
+    if (length <= 0) {
+        Message(_("File is empty."));
+        return nullptr;
+    }
+    if (static_cast<unsigned long long>(length) > std::numeric_limits<std::size_t>::max() - 1) {
+        Message("Out of memory when reading:\n" + path);
+        return nullptr;
+    }
+    const auto size = static_cast<std::size_t>(length);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+    if (!buffer) {
+        Message("Out of memory when reading:\n" + path);
+        return nullptr;
+    }
+    std::size_t done = 0;
+    {
+        wxLogNull quiet;
+        while (done < size) {
+            const ssize_t n = file.Read(buffer.get() + done, size - done);
+            if (n <= 0 || n == wxInvalidOffset)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (done != size) {
+        Message("Can't read file:\n" + path);
+        return nullptr;
+    }
+
+    const bool binary = IsBinary(buffer.get(), size);
+    if (format)
+        *format = binary ? PLIST_FILE_BINARY : PLIST_FILE_XML;
+    return TakeBytes(buffer.get(), size);
+}
+
+const char* CPlistXml::SetData(const char* data, std::size_t length)
+{
+    m_xml.reset();
+    if (!data || length == 0)
+        return nullptr;
+    return TakeBytes(data, length);
+}
+
+std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char* xml,
+                                  std::size_t length, int format)
+{
+    if (!xml)
+        return 0;
+    plist_t raw = nullptr;
+    if (FitsLibplist(length))
+        plist_from_xml(xml, static_cast<uint32_t>(length), &raw);
+    PlistTree tree(raw);
+    if (!tree) {
+        Message("Invalid plist.");
+        return 0;
+    }
+    Serialised out = Serialise(static_cast<plist_t>(tree.get()), format);
+    if (!out.bytes || out.length > capacity) {
+        Message("Out of memory when convert plist.");
+        return 0;
+    }
+    std::memcpy(buffer, out.bytes.get(), out.length);
+    return out.length;
+}
+
+bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t length, int format)
+{
+    if (!data) {
+        if (AtomicFile::Write(path, "", 0) != AtomicFile::Result::Ok) {
+            Message("Can't open file for write:\n" + path);
+            return false;
+        }
+        return true;
+    }
+
+    plist_t raw = nullptr;
+    if (length >= 8 && FitsLibplist(length))
+        plist_from_memory(data, static_cast<uint32_t>(length), &raw);
+    PlistTree tree(raw);
+    if (!tree) {
+        Message("Can't save file, invalid plist:" + path);
+        return false;
+    }
+    Serialised out = Serialise(static_cast<plist_t>(tree.get()), format);
+    if (!out.bytes || out.length == 0) {
+        Message(format == PLIST_FILE_XML ? "Can't save file:" + path
+                                         : "Can't save file, invalid plist:" + path);
+        return false;
+    }
+    switch (AtomicFile::Write(path, out.bytes.get(), out.length)) {
+    case AtomicFile::Result::Ok:
+        return true;
+    case AtomicFile::Result::CannotCreate:
+        Message("Can't open file for write:\n" + path);
+        return false;
+    case AtomicFile::Result::WriteFailed:
+        break;
+    }
+    Message("Can't save file:" + path);
+    return false;
+}

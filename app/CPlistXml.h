@@ -1,0 +1,43 @@
+#pragma once
+// Converts property lists between the bytes of a file or memory block (XML or
+// binary form) and the XML text the "XML View" holds, and writes documents back
+// in either form.
+#include "PlistHandles.h"
+#include "TavrelIds.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+class CPlistXml
+{
+public:
+    CPlistXml() = default;
+    virtual ~CPlistXml() = default;
+    CPlistXml(const CPlistXml&) = delete;
+    CPlistXml& operator=(const CPlistXml&) = delete;
+
+    // Reads a whole file. Binary property lists come back as their XML text
+    // and report PLIST_FILE_BINARY; anything else comes back unchanged and
+    // reports PLIST_FILE_XML. The text stays owned by this object until the
+    // next LoadFile / SetData. Null on failure.
+    const char* LoadFile(const wxString& path, int* format);
+
+    // The same for bytes in memory; no format is reported.
+    const char* SetData(const char* data, std::size_t length);
+
+    // Serialises XML text in `format` into `buffer`; the number of bytes
+    // written, 0 on failure (nothing is written when it does not fit).
+    std::size_t ConvertXml(char* buffer, std::size_t capacity, const char* xml,
+                           std::size_t length, int format);
+
+    // Parses property-list bytes (either form) and writes them to `path` in
+    // `format`. The target is replaced only once the new file is complete.
+    bool SaveFile(const wxString& path, const char* data, std::size_t length, int format);
+
+private:
+    // Turns read bytes into the text kept in m_xml.
+    const char* TakeBytes(const char* data, std::size_t length);
+
+    CBuffer m_xml;
+};

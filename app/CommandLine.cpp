@@ -1,0 +1,68 @@
+#include "CommandLine.h"
+
+#include "CPlistXml.h"
+#include "TavrelIds.h"
+#include "UserMessage.h"
+
+#include <wx/filename.h>
+
+#include <cstdio>
+#include <cstring>
+
+CommandLine CommandLine::Parse(const wxArrayString& args)
+{
+    CommandLine line;
+    switch (args.size()) {
+    case 0:
+    case 1:
+        line.action = Action::OpenWindow;
+        break;
+    case 2:
+        line.action = Action::OpenFile;
+        line.file = args[1];
+        break;
+    case 4:
+        if (args[1] == "-x" || args[1] == "-b") {
+            line.action = Action::Convert;
+            line.format = args[1] == "-x" ? PLIST_FILE_XML : PLIST_FILE_BINARY;
+            line.input = args[2];
+            line.output = args[3];
+        } else {
+            line.action = Action::UnknownParameter;
+        }
+        break;
+    default:
+        line.action = Action::UnknownParameter;
+        break;
+    }
+    return line;
+}
+
+void CommandLine::MakeFilesAbsolute(const wxString& folder)
+{
+    auto absolute = [&folder](wxString& path) {
+        if (path.empty())
+            return;
+        wxFileName name(path);
+        name.MakeAbsolute(folder);
+        path = name.GetFullPath();
+    };
+    absolute(file);
+    absolute(input);
+    absolute(output);
+}
+
+int CommandLine::RunConversion() const
+{
+    CPlistXml converter;
+    if (!wxFileName::FileExists(input)) {
+        // Nothing to convert: the output keeps what it held.
+        const wxScopedCharBuffer path = input.utf8_str();
+        std::fprintf(stderr, "Can't open file:\n%s\n", path.data());
+        return kFailureStatus;
+    }
+    const char* text = converter.LoadFile(input, nullptr);
+    if (!text || !*text)
+        return kFailureStatus;
+    return converter.SaveFile(output, text, std::strlen(text), format) ? 0 : kFailureStatus;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// What the program was asked to do by its command line.
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class CommandLine
+{
+public:
+    enum class Action
+    {
+        OpenWindow,       // no argument
+        OpenFile,         // one argument: a file to open ("-x" alone is a file name)
+        Convert,          // "-x" or "-b", an input and an output
+        UnknownParameter, // any other use
+    };
+
+    // `args` holds the program path first, as argv does.
+    static CommandLine Parse(const wxArrayString& args);
+
+    // Relative file arguments are taken against `folder` (the folder the
+    // program was started in), before the program changes its working folder.
+    void MakeFilesAbsolute(const wxString& folder);
+
+    // Converts the input to the output in the requested form. Returns the
+    // process exit status: 0 when the output was written, 255 otherwise; the
+    // output is left untouched when the input cannot be read.
+    int RunConversion() const;
+
+    Action action = Action::OpenWindow;
+    wxString file;   // OpenFile
+    wxString input;  // Convert
+    wxString output; // Convert
+    int format = 0;  // Convert: PLIST_FILE_XML or PLIST_FILE_BINARY
+
+    static constexpr int kFailureStatus = 255;
+};

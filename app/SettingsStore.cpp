@@ -1,0 +1,57 @@
+#include "SettingsStore.h"
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+std::unique_ptr<wxFileConfig> g_config;
+std::unique_ptr<tmWindowPosition> g_windowPosition;
+
+namespace SettingsStore
+{
+wxString Folder()
+{
+    wxString base;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || base.empty())
+        base = wxGetHomeDir() + "/.config";
+    return base + "/Tavrel";
+}
+
+wxString SettingsFile()
+{
+    return Folder() + "/settings.conf";
+}
+
+wxString WindowsFile()
+{
+    return Folder() + "/windows.conf";
+}
+
+void Create()
+{
+    wxFileName::Mkdir(Folder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+
+    g_windowPosition.reset();
+    g_config = std::make_unique<wxFileConfig>("Tavrel", "Kelmora", SettingsFile(), wxString(),
+                                              wxCONFIG_USE_LOCAL_FILE);
+    g_windowPosition = std::make_unique<tmWindowPosition>();
+
+    // Window persistence keeps its own file; two configurations on one file
+    // would overwrite each other's keys.
+    delete wxConfigBase::Set(new wxFileConfig("Tavrel", "Kelmora", WindowsFile(), wxString(),
+                                              wxCONFIG_USE_LOCAL_FILE));
+}
+
+void Flush()
+{
+    if (g_config)
+        g_config->Flush();
+}
+
+void Destroy()
+{
+    g_windowPosition.reset();
+    Flush();
+    g_config.reset();
+}
+}

@@ -1,0 +1,95 @@
+#include "TavrelApp.h"
+
+#include "Resources.h"
+#include "SettingsStore.h"
+#include "TavrelFrame.h"
+#include "UserMessage.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+std::unique_ptr<wxPrintData> g_printData;
+std::unique_ptr<wxPageSetupDialogData> g_pageSetupData;
+
+bool TavrelApp::OnInit()
+{
+    // Toolkit errors during start-up are not shown; our own messages are.
+    wxLogNull noLog;
+
+    wxArrayString args;
+    for (int i = 0; i < argc; ++i)
+        args.Add(argv[i]);
+    CommandLine line = CommandLine::Parse(args);
+    // File arguments name files relative to where the user started us, not
+    // to the folder we are about to move to.
+    line.MakeFilesAbsolute(wxGetCwd());
+
+    if (argc > 0 && wxIsAbsolutePath(argv[0]))
+        wxSetWorkingDirectory(wxPathOnly(argv[0]));
+
+    wxInitAllImageHandlers();
+
+    SettingsStore::Create();
+    // Relative to "/Settings", which the window-position store left current.
+    g_config->Read("Options/Temporary Folder", &m_tempFolder, wxFileName::GetTempDir());
+
+    switch (line.action) {
+    case CommandLine::Action::Convert:
+        m_ranCommandLine = true;
+        m_conversionStatus = line.RunConversion();
+        return true;
+    case CommandLine::Action::UnknownParameter:
+        m_ranCommandLine = true;
+        m_conversionStatus = CommandLine::kFailureStatus;
+        UserMessage::Show("Unknown parameter.", "Message", wxOK | wxCENTRE);
+        return true;
+    case CommandLine::Action::OpenWindow:
+    case CommandLine::Action::OpenFile:
+        break;
+    }
+    CreateMainWindow(line.file);
+    return true;
+}
+
+void TavrelApp::CreateMainWindow(const wxString& file)
+{
+    g_printData = std::make_unique<wxPrintData>();
+    g_printData->SetPaperId(wxPAPER_A4);
+    g_pageSetupData = std::make_unique<wxPageSetupDialogData>();
+    *g_pageSetupData = *g_printData;
+    g_pageSetupData->SetMarginTopLeft(wxPoint(15, 15));
+    g_pageSetupData->SetMarginBottomRight(wxPoint(15, 15));
+
+    auto* frame = new TavrelFrame(nullptr);
+    frame->LoadRecentFiles();
+    const wxBitmap icon = Resources::LoadImage("tavrel.png");
+    if (icon.IsOk()) {
+        wxIcon windowIcon;
+        windowIcon.CopyFromBitmap(icon);
+        frame->SetIcon(windowIcon);
+    }
+    g_windowPosition->Restore("MainFrame", frame);
+    if (!file.empty())
+        frame->OpenFile(file);
+    frame->Show(true);
+    SetTopWindow(frame);
+}
+
+int TavrelApp::OnRun()
+{
+    // A command-line run has no window and no event loop to wait for.
+    if (m_ranCommandLine)
+        return m_conversionStatus;
+    return wxApp::OnRun();
+}
+
+int TavrelApp::OnExit()
+{
+    g_printData.reset();
+    g_pageSetupData.reset();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The application object: converts on the command line, or builds and shows
+// the main window.
+#include "CommandLine.h"
+
+#include <wx/app.h>
+#include <wx/cmndata.h>
+
+#include <memory>
+
+class TavrelFrame;
+
+// Print settings shared by Print, Print Preview, Print Setup and the
+// printout's page layout; they exist while the main window does.
+extern std::unique_ptr<wxPrintData> g_printData;
+extern std::unique_ptr<wxPageSetupDialogData> g_pageSetupData;
+
+class TavrelApp : public wxApp
+{
+public:
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+
+    // The folder in which the temporary files of binary values are made.
+    wxString& GetTempFolder() { return m_tempFolder; }
+
+    // The exit status of a command-line run, which ends without a window.
+    int GetConversionStatus() const { return m_conversionStatus; }
+
+private:
+    // Builds the main window and opens `file` in it when one was given.
+    void CreateMainWindow(const wxString& file);
+
+    wxString m_tempFolder;
+    bool m_ranCommandLine = false;
+    int m_conversionStatus = 0;
+};
+
+wxDECLARE_APP(TavrelApp);

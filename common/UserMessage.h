@@ -1,0 +1,23 @@
+#pragma once
+// Messages for the user. With a display they are message boxes; where the
+// toolkit has no display (a terminal conversion) the same text goes to
+// standard error, so the converter works on a build server too.
+#include <wx/string.h>
+#include <wx/defs.h>
+
+class wxWindow;
+
+namespace UserMessage
+{
+// Shows `text` and returns the message box's answer (wxOK, wxYES, wxNO or
+// wxCANCEL). Without a display the text is written to standard error and the
+// answer is wxOK, or wxCANCEL for a question.
+int Show(const wxString& text, const wxString& caption = "Message",
+         long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
+
+// True once the toolkit's GUI is up and message boxes can be shown.
+bool HasDisplay();
+
+// The program tells the module which way to go before it shows anything.
+void SetConsoleMode(bool console);
+}

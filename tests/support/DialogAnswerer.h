@@ -1,0 +1,56 @@
+#pragma once
+// Answers the modal dialogs a test expects and fails the test on any other.
+// Installed once by the test main, so no dialog ever waits for a person.
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ShownDialog
+{
+    wxString kind;    // "message", "file", or the dialog's class name
+    wxString title;
+    wxString message; // a message box's text
+};
+
+class DialogAnswerer : public wxModalDialogHook
+{
+public:
+    using Answer = std::function<int(wxDialog*)>;
+
+    static DialogAnswerer& Get();
+
+    // The next modal dialog must be a message box; it is answered with
+    // `id` (wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL).
+    void ExpectMessage(int id, const wxString& description = wxString());
+    // The next modal dialog must be a file dialog; it returns `path`
+    // (folder and name) with wxID_OK, or is cancelled when `path` is empty.
+    void ExpectFile(const wxString& path);
+    // The next modal dialog is handed to `answer`, whose result ends it.
+    void ExpectDialog(const wxString& description, Answer answer);
+
+    // Every dialog shown since the last Reset, in order.
+    const std::vector<ShownDialog>& Shown() const { return m_shown; }
+    // The text of the last message box shown, or "" when none was.
+    wxString LastMessage() const;
+    // Fails the running test when an expected dialog was not shown, then
+    // forgets all expectations and shown dialogs.
+    void VerifyAndReset();
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
+
+private:
+    struct Expectation
+    {
+        wxString description;
+        Answer answer;
+    };
+    std::deque<Expectation> m_expected;
+    std::vector<ShownDialog> m_shown;
+};

@@ -1,0 +1,104 @@
+#include "TestSupport.h"
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#ifndef TAVREL_SOURCE_DIR
+#error "TAVREL_SOURCE_DIR must be defined by the build"
+#endif
+
+namespace TestSupport
+{
+TempDir::TempDir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/tavrel-test-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = wxString::FromUTF8(templ.c_str());
+}
+
+TempDir::~TempDir()
+{
+    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+}
+
+wxString TempDir::File(const wxString& name) const
+{
+    return m_path + "/" + name;
+}
+
+std::string ReadFile(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const wxString& path)
+{
+    return wxFileName::Exists(path);
+}
+
+void Pump(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+        wxYield();
+    }
+}
+
+wxString CorpusFile(const wxString& name)
+{
+    return wxString(TAVREL_SOURCE_DIR) + "/../shared/testdata/plist-corpus/" + name;
+}
+
+wxString BuildDir()
+{
+    return wxString(TAVREL_BINARY_DIR);
+}
+
+wxString ProgramPath()
+{
+    return BuildDir() + "/tavrel";
+}
+
+int Run(const wxString& command, std::string* errorOutput)
+{
+    std::string cmd = command.utf8_string();
+    TempDir tmp;
+    const std::string errFile = tmp.File("stderr").utf8_string();
+    cmd += " 2>'" + errFile + "'";
+    const int status = std::system(cmd.c_str());
+    if (errorOutput)
+        *errorOutput = ReadFile(wxString::FromUTF8(errFile.c_str()));
+    if (status == -1)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+}
+
+void GuiTest::TearDown()
+{
+    TestSupport::Pump(2);
+    DialogAnswerer::Get().VerifyAndReset();
+}
