@@ -2,6 +2,7 @@
 # and runs every test. Both install the Debian packages they need first.
 BUILD       ?= build
 BUILD_ASAN  ?= build-asan
+BUILD_BENCH ?= build-bench
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -37,9 +38,9 @@ test-sanitize: test-deps
 	  ctest --output-on-failure -j$(JOBS)
 
 bench: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j$(JOBS)
-	bench/run-all.sh $(abspath $(BUILD))
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD_BENCH) -j$(JOBS)
+	bench/run-all.sh $(abspath $(BUILD_BENCH))
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
