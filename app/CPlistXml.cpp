@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
+#include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -70,6 +71,70 @@ Serialised Serialise(plist_t tree, int format)
         out.length = 0;
     return out;
 }
+
+bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
+{
+    if (path.empty() || !wxFileName::FileExists(path))
+        return false;
+
+    wxFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path, wxFile::read)) {
+            Message("Can't open file:\n" + path);
+            return false;
+        }
+    }
+    const wxFileOffset length = file.Length();
+    if (length <= 0) {
+        Message(_("File is empty."));
+        return false;
+    }
+    try {
+        bytes.resize(static_cast<std::size_t>(length));
+    } catch (const std::exception&) {
+        Message("Out of memory when reading:\n" + path);
+        return false;
+    }
+    std::size_t done = 0;
+    {
+        wxLogNull quiet;
+        while (done < bytes.size()) {
+            const ssize_t n = file.Read(bytes.data() + done, bytes.size() - done);
+            if (n <= 0 || n == wxInvalidOffset)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (done != bytes.size()) {
+        Message("Can't read file:\n" + path);
+        return false;
+    }
+    return true;
+}
+
+// Writes `tree` to `path` in `format`; the target is replaced only once the
+// new file is complete.
+bool WriteTree(const wxString& path, plist_t tree, int format)
+{
+    Serialised out = Serialise(tree, format);
+    if (!out.bytes || out.length == 0) {
+        Message(format == PLIST_FILE_XML ? "Can't save file:" + path
+                                         : "Can't save file, invalid plist:" + path);
+        return false;
+    }
+    switch (AtomicFile::Write(path, out.bytes.get(), out.length)) {
+    case AtomicFile::Result::Ok:
+        return true;
+    case AtomicFile::Result::CannotCreate:
+        Message("Can't open file for write:\n" + path);
+        return false;
+    case AtomicFile::Result::WriteFailed:
+        break;
+    }
+    Message("Can't save file:" + path);
+    return false;
+}
 }
 
 const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
@@ -98,51 +163,31 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
 const char* CPlistXml::LoadFile(const wxString& path, int* format)
 {
     m_xml.reset();
-    if (path.empty() || !wxFileName::FileExists(path))
+    std::vector<char> bytes;
+    if (!ReadWholeFile(path, bytes))
         return nullptr;
-
-    wxFile file;
-    {
-        wxLogNull quiet;
-        if (!file.Open(path, wxFile::read)) {
-            Message("Can't open file:\n" + path);
-            return nullptr;
-        }
-    }
-    const wxFileOffset length = file.Length();
-    if (length <= 0) {
-        Message(_("File is empty."));
-        return nullptr;
-    }
-    if (static_cast<unsigned long long>(length) > std::numeric_limits<std::size_t>::max() - 1) {
-        Message("Out of memory when reading:\n" + path);
-        return nullptr;
-    }
-    const auto size = static_cast<std::size_t>(length);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-    if (!buffer) {
-        Message("Out of memory when reading:\n" + path);
-        return nullptr;
-    }
-    std::size_t done = 0;
-    {
-        wxLogNull quiet;
-        while (done < size) {
-            const ssize_t n = file.Read(buffer.get() + done, size - done);
-            if (n <= 0 || n == wxInvalidOffset)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (done != size) {
-        Message("Can't read file:\n" + path);
-        return nullptr;
-    }
-
-    const bool binary = IsBinary(buffer.get(), size);
     if (format)
-        *format = binary ? PLIST_FILE_BINARY : PLIST_FILE_XML;
-    return TakeBytes(buffer.get(), size);
+        *format = IsBinary(bytes.data(), bytes.size()) ? PLIST_FILE_BINARY : PLIST_FILE_XML;
+    return TakeBytes(bytes.data(), bytes.size());
+}
+
+bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int format)
+{
+    std::vector<char> bytes;
+    if (!ReadWholeFile(input, bytes))
+        return false;
+    plist_t raw = nullptr;
+    const bool binary = IsBinary(bytes.data(), bytes.size());
+    if (binary)
+        plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+    else if (bytes.size() >= 8 && FitsLibplist(bytes.size()))
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+    PlistTree tree(raw);
+    if (!tree) {
+        Message(binary ? wxString("Invalid plist.") : "Can't save file, invalid plist:" + output);
+        return false;
+    }
+    return WriteTree(output, static_cast<plist_t>(tree.get()), format);
 }
 
 const char* CPlistXml::SetData(const char* data, std::size_t length)
@@ -193,21 +238,5 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         Message("Can't save file, invalid plist:" + path);
         return false;
     }
-    Serialised out = Serialise(static_cast<plist_t>(tree.get()), format);
-    if (!out.bytes || out.length == 0) {
-        Message(format == PLIST_FILE_XML ? "Can't save file:" + path
-                                         : "Can't save file, invalid plist:" + path);
-        return false;
-    }
-    switch (AtomicFile::Write(path, out.bytes.get(), out.length)) {
-    case AtomicFile::Result::Ok:
-        return true;
-    case AtomicFile::Result::CannotCreate:
-        Message("Can't open file for write:\n" + path);
-        return false;
-    case AtomicFile::Result::WriteFailed:
-        break;
-    }
-    Message("Can't save file:" + path);
-    return false;
+    return WriteTree(path, static_cast<plist_t>(tree.get()), format);
 }

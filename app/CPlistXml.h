@@ -35,6 +35,10 @@ public:
     // `format`. The target is replaced only once the new file is complete.
     bool SaveFile(const wxString& path, const char* data, std::size_t length, int format);
 
+    // Reads a property-list file in either form and writes it to `output` in
+    // `format`, parsing it once. Messages as LoadFile and SaveFile give them.
+    bool ConvertFile(const wxString& input, const wxString& output, int format);
+
 private:
     // Turns read bytes into the text kept in m_xml.
     const char* TakeBytes(const char* data, std::size_t length);

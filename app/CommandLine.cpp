@@ -61,8 +61,5 @@ int CommandLine::RunConversion() const
         std::fprintf(stderr, "Can't open file:\n%s\n", path.data());
         return kFailureStatus;
     }
-    const char* text = converter.LoadFile(input, nullptr);
-    if (!text || !*text)
-        return kFailureStatus;
-    return converter.SaveFile(output, text, std::strlen(text), format) ? 0 : kFailureStatus;
+    return converter.ConvertFile(input, output, format) ? 0 : kFailureStatus;
 }

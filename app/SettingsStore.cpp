@@ -42,6 +42,13 @@ void Create()
                                               wxCONFIG_USE_LOCAL_FILE));
 }
 
+wxString ReadTempFolder()
+{
+    wxString folder;
+    g_config->Read("Options/Temporary Folder", &folder, wxFileName::GetTempDir());
+    return folder;
+}
+
 void Flush()
 {
     if (g_config)

@@ -24,6 +24,10 @@ wxString WindowsFile();
 // group "/Settings" current), and installs the toolkit's default
 // configuration for window persistence.
 void Create();
+// The folder for temporary files of binary values: "Options/Temporary
+// Folder" relative to the current group (which the window-position store left
+// at "/Settings"), or the system's temporary folder. Never written back.
+wxString ReadTempFolder();
 // Writes what g_config holds to its file.
 void Flush();
 // Drops both stores, window positions first.

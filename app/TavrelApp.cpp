@@ -34,8 +34,7 @@ bool TavrelApp::OnInit()
     wxInitAllImageHandlers();
 
     SettingsStore::Create();
-    // Relative to "/Settings", which the window-position store left current.
-    g_config->Read("Options/Temporary Folder", &m_tempFolder, wxFileName::GetTempDir());
+    m_tempFolder = SettingsStore::ReadTempFolder();
 
     switch (line.action) {
     case CommandLine::Action::Convert:

@@ -2,7 +2,14 @@
 #include "CPlistXml.h"
 #include "TestSupport.h"
 
+#include <plist/plist.h>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -15,20 +22,219 @@ const std::string kXml =
     "<plist version=\"1.0\">\n<dict>\n\t<key>name</key>\n\t<string>Tavrel</string>\n"
     "\t<key>count</key>\n\t<integer>3</integer>\n</dict>\n</plist>\n";
 
+std::string ToBinary(const std::string& xml)
+{
+    plist_t tree = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &tree);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(tree, &bin, &length);
+    std::string out(bin, length);
+    plist_to_bin_free(bin);
+    plist_free(tree);
+    return out;
+}
+
+// The document a property-list text describes, as XML in libplist's layout,
+// so that two texts can be compared by content.
+std::string Canonical(const std::string& bytes)
+{
+    plist_t tree = nullptr;
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &tree);
+    if (!tree)
+        return "<invalid>";
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(tree, &xml, &length);
+    std::string out(xml, length);
+    plist_to_xml_free(xml);
+    plist_free(tree);
+    return out;
+}
+
 class CPlistXmlTest : public GuiTest
 {
 protected:
     TempDir dir;
+    CPlistXml converter;
 };
 }
 
-TEST_F(CPlistXmlTest, XmlFileLoadsUnchangedAsXml)
+TEST_F(CPlistXmlTest, LoadFileCases)
 {
-    WriteFile(dir.File("a.plist"), kXml);
-    CPlistXml converter;
-    int format = 0;
-    const char* text = converter.LoadFile(dir.File("a.plist"), &format);
+    struct Case
+    {
+        const char* what;
+        std::string name;        // file under the temporary folder ("" = none made)
+        std::string bytes;
+        bool loads;
+        std::string text;        // expected text when it loads ("<xml>" = any XML text)
+        int format;
+        const char* message;     // expected message box, or nullptr for none
+    };
+    const std::string corrupt = "bplist00" + std::string(40, '\x7f');
+    const Case cases[] = {
+        {"XML file", "a.plist", kXml, true, kXml, PLIST_FILE_XML, nullptr},
+        {"binary file", "b.plist", ToBinary(kXml), true, "<xml>", PLIST_FILE_BINARY, nullptr},
+        {"5-byte text", "c.txt", "hello", true, "hello", PLIST_FILE_XML, nullptr},
+        {"empty file", "d.plist", "", false, "", 0, "File is empty."},
+        {"corrupt binary", "e.plist", corrupt, false, "", PLIST_FILE_BINARY, "Invalid plist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir.File(c.name), c.bytes);
+        if (c.message)
+            Dialogs().ExpectMessage(wxID_OK);
+        int format = 0;
+        const char* text = converter.LoadFile(dir.File(c.name), &format);
+        EXPECT_EQ(text != nullptr, c.loads);
+        if (text && c.text == "<xml>") {
+            EXPECT_EQ(Canonical(text), Canonical(kXml));
+        } else if (text) {
+            EXPECT_EQ(std::string(text), c.text);
+        }
+        if (c.loads) {
+            EXPECT_EQ(format, c.format);
+        }
+        if (c.message) {
+            EXPECT_EQ(Dialogs().LastMessage(), c.message);
+        }
+        Dialogs().VerifyAndReset();
+    }
+}
+
+TEST_F(CPlistXmlTest, MissingFolderOrEmptyPathLoadNothingSilently)
+{
+    wxFileName::Mkdir(dir.File("folder"));
+    for (const wxString& path : {dir.File("folder"), dir.File("missing"), wxString()}) {
+        int format = 0;
+        EXPECT_EQ(converter.LoadFile(path, &format), nullptr) << path;
+    }
+    EXPECT_TRUE(Dialogs().Shown().empty());
+}
+
+TEST_F(CPlistXmlTest, SetDataConvertsBinaryAndKeepsOtherBytes)
+{
+    const std::string binary = ToBinary(kXml);
+    const char* text = converter.SetData(binary.data(), binary.size());
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(text), kXml);
-    EXPECT_EQ(format, PLIST_FILE_XML);
+    EXPECT_EQ(Canonical(text), Canonical(kXml));
+
+    EXPECT_STREQ(converter.SetData("abc", 3), "abc");
+    EXPECT_EQ(converter.SetData(nullptr, 3), nullptr);
+    EXPECT_EQ(converter.SetData("abc", 0), nullptr);
+}
+
+TEST_F(CPlistXmlTest, ConvertXmlFitsExactCapacityOnly)
+{
+    std::vector<char> big(64 * 1024);
+    const std::size_t needed =
+        converter.ConvertXml(big.data(), big.size(), kXml.data(), kXml.size(), PLIST_FILE_BINARY);
+    ASSERT_GT(needed, 8u);
+    EXPECT_EQ(std::string(big.data(), 8), "bplist00");
+
+    std::vector<char> exact(needed);
+    EXPECT_EQ(converter.ConvertXml(exact.data(), exact.size(), kXml.data(), kXml.size(),
+                                   PLIST_FILE_BINARY),
+              needed);
+
+    std::vector<char> small(needed - 1, 'z');
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_EQ(converter.ConvertXml(small.data(), small.size(), kXml.data(), kXml.size(),
+                                   PLIST_FILE_BINARY),
+              0u);
+    EXPECT_EQ(Dialogs().LastMessage(), "Out of memory when convert plist.");
+    EXPECT_EQ(std::string(small.begin(), small.end()), std::string(needed - 1, 'z'));
+}
+
+TEST_F(CPlistXmlTest, ConvertXmlRejectsNullAndInvalidText)
+{
+    char out[16];
+    EXPECT_EQ(converter.ConvertXml(out, sizeof out, nullptr, 10, PLIST_FILE_XML), 0u);
+    EXPECT_TRUE(Dialogs().Shown().empty());
+
+    Dialogs().ExpectMessage(wxID_OK);
+    const std::string binary = ToBinary(kXml);
+    EXPECT_EQ(converter.ConvertXml(out, sizeof out, binary.data(), binary.size(), PLIST_FILE_XML),
+              0u);
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+}
+
+TEST_F(CPlistXmlTest, SaveFileWritesEitherFormFromEitherForm)
+{
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        int format;
+        bool binaryOut;
+    };
+    const Case cases[] = {
+        {"XML to XML", kXml, PLIST_FILE_XML, false},
+        {"XML to binary", kXml, PLIST_FILE_BINARY, true},
+        {"any other format is binary", kXml, 0, true},
+        {"binary to XML", ToBinary(kXml), PLIST_FILE_XML, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString out = dir.File("out.plist");
+        ASSERT_TRUE(converter.SaveFile(out, c.input.data(), c.input.size(), c.format));
+        const std::string written = ReadFile(out);
+        EXPECT_EQ(written.compare(0, 8, "bplist00") == 0, c.binaryOut);
+        EXPECT_EQ(Canonical(written), Canonical(kXml));
+    }
+}
+
+TEST_F(CPlistXmlTest, FailedSaveLeavesTheTargetAsItWas)
+{
+    const wxString target = dir.File("keep.plist");
+    WriteFile(target, "previous");
+
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(converter.SaveFile(target, "hello", 5, PLIST_FILE_XML));
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + target);
+    EXPECT_EQ(ReadFile(target), "previous");
+
+    const std::string garbage = "<plist><dict><key>a</key>";
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(converter.SaveFile(target, garbage.data(), garbage.size(), PLIST_FILE_BINARY));
+    EXPECT_EQ(ReadFile(target), "previous");
+
+    // Nothing but the target is left in the folder.
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.Path(), &files);
+    EXPECT_EQ(files.size(), 1u);
+}
+
+TEST_F(CPlistXmlTest, SaveThroughMissingFolderReportsIt)
+{
+    const wxString target = dir.File("no/such/folder/out.plist");
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(converter.SaveFile(target, kXml.data(), kXml.size(), PLIST_FILE_XML));
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't open file for write:\n" + target);
+}
+
+TEST_F(CPlistXmlTest, SaveKeepsModeAndFollowsLinks)
+{
+    const wxString real = dir.File("real.plist");
+    WriteFile(real, "old");
+    chmod(real.fn_str(), 0640);
+    const wxString link = dir.File("link.plist");
+    ASSERT_EQ(symlink(real.fn_str(), link.fn_str()), 0);
+
+    ASSERT_TRUE(converter.SaveFile(link, kXml.data(), kXml.size(), PLIST_FILE_BINARY));
+    struct stat st;
+    ASSERT_EQ(lstat(link.fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(real.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadFile(real).substr(0, 8), "bplist00");
+}
+
+TEST_F(CPlistXmlTest, SaveWithoutDataMakesAnEmptyFile)
+{
+    const wxString target = dir.File("empty.plist");
+    WriteFile(target, "something");
+    EXPECT_TRUE(converter.SaveFile(target, nullptr, 0, PLIST_FILE_XML));
+    EXPECT_EQ(ReadFile(target), "");
 }

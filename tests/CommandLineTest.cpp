@@ -1,0 +1,180 @@
+// The command line: what each use asks for, and whole runs of the program.
+#include "CommandLine.h"
+#include "TavrelIds.h"
+#include "TestSupport.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+using namespace TestSupport;
+
+namespace
+{
+wxArrayString Args(std::initializer_list<const char*> list)
+{
+    wxArrayString args;
+    args.Add("/usr/bin/tavrel");
+    for (const char* a : list)
+        args.Add(a);
+    return args;
+}
+
+const std::string kXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+    "\t<key>a</key>\n\t<integer>1</integer>\n\t<key>b</key>\n\t<data>AAECAw==</data>\n"
+    "</dict>\n</plist>\n";
+
+wxString Quote(const wxString& s)
+{
+    return "'" + s + "'";
+}
+
+// Runs the program on a machine without a display.
+int RunHeadless(const wxString& args, std::string* err = nullptr)
+{
+    return Run("env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(ProgramPath()) + " " + args, err);
+}
+}
+
+TEST(CommandLineParse, Table)
+{
+    using A = CommandLine::Action;
+    struct Case
+    {
+        wxArrayString args;
+        A action;
+        int format;
+    };
+    const Case cases[] = {
+        {Args({}), A::OpenWindow, 0},
+        {Args({"doc.plist"}), A::OpenFile, 0},
+        {Args({"-x"}), A::OpenFile, 0}, // a lone switch is a file name
+        {Args({"a", "b"}), A::UnknownParameter, 0},
+        {Args({"-x", "in", "out"}), A::Convert, PLIST_FILE_XML},
+        {Args({"-b", "in", "out"}), A::Convert, PLIST_FILE_BINARY},
+        {Args({"-X", "in", "out"}), A::UnknownParameter, 0},
+        {Args({"--x", "in", "out"}), A::UnknownParameter, 0},
+        {Args({"-x", "in", "out", "more"}), A::UnknownParameter, 0},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = CommandLine::Parse(c.args);
+        SCOPED_TRACE(wxJoin(c.args, ' ').utf8_string());
+        EXPECT_EQ(line.action, c.action);
+        if (c.action == A::Convert) {
+            EXPECT_EQ(line.format, c.format);
+            EXPECT_EQ(line.input, "in");
+            EXPECT_EQ(line.output, "out");
+        }
+    }
+}
+
+TEST(CommandLineParse, FileArgumentsBecomeAbsoluteAgainstTheStartFolder)
+{
+    CommandLine line = CommandLine::Parse(Args({"-b", "in.plist", "/abs/out.plist"}));
+    line.MakeFilesAbsolute("/home/user/work");
+    EXPECT_EQ(line.input, "/home/user/work/in.plist");
+    EXPECT_EQ(line.output, "/abs/out.plist");
+}
+
+class CommandLineRun : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        WriteFile(dir.File("in.plist"), kXml);
+    }
+    TempDir dir;
+};
+
+TEST_F(CommandLineRun, ConvertsBothWaysWithoutDisplay)
+{
+    ASSERT_EQ(RunHeadless("-b " + Quote(dir.File("in.plist")) + " " + Quote(dir.File("b.plist"))),
+              0);
+    EXPECT_EQ(ReadFile(dir.File("b.plist")).substr(0, 8), "bplist00");
+
+    ASSERT_EQ(RunHeadless("-x " + Quote(dir.File("b.plist")) + " " + Quote(dir.File("x.plist"))),
+              0);
+    const std::string xml = ReadFile(dir.File("x.plist"));
+    EXPECT_NE(xml.find("<key>b</key>"), std::string::npos);
+    EXPECT_NE(xml.find("AAECAw=="), std::string::npos);
+
+    // "-b" also accepts a binary input, "-x" an XML one.
+    EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("b.plist")) + " " + Quote(dir.File("b2.plist"))),
+              0);
+    EXPECT_EQ(ReadFile(dir.File("b2.plist")), ReadFile(dir.File("b.plist")));
+}
+
+TEST_F(CommandLineRun, FailuresLeaveTheOutputAndExitNonZero)
+{
+    WriteFile(dir.File("text.txt"), "not a property list");
+    WriteFile(dir.File("empty.plist"), "");
+    struct Case
+    {
+        const char* what;
+        wxString input;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing input", dir.File("missing.plist"), "Can't open file:"},
+        {"empty input", dir.File("empty.plist"), "File is empty."},
+        {"folder as input", dir.Path(), "Can't open file:"},
+        {"not a property list", dir.File("text.txt"), "Can't save file, invalid plist:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir.File("out.plist"), "previous contents");
+        std::string err;
+        EXPECT_EQ(RunHeadless("-x " + Quote(c.input) + " " + Quote(dir.File("out.plist")), &err),
+                  255);
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
+    }
+}
+
+TEST_F(CommandLineRun, UnknownUsesSayUnknownParameter)
+{
+    for (const char* args : {"-X in out", "a b", "-x a b c"}) {
+        std::string err;
+        EXPECT_EQ(RunHeadless(args, &err), 255) << args;
+        EXPECT_EQ(err, "Unknown parameter.\n") << args;
+    }
+}
+
+TEST_F(CommandLineRun, RelativePathsAreTheStartFoldersWithADisplay)
+{
+    // Started by full path from another folder: the program moves to its own
+    // folder, yet the relative arguments still name files in the start folder.
+    const wxString cmd = "cd " + Quote(dir.Path()) + " && " + Quote(ProgramPath()) +
+                         " -b in.plist out.plist";
+    ASSERT_EQ(TestSupport::Run(cmd), 0);
+    EXPECT_EQ(ReadFile(dir.File("out.plist")).substr(0, 8), "bplist00");
+    EXPECT_FALSE(Exists(BuildDir() + "/out.plist"));
+}
+
+TEST_F(CommandLineRun, CorpusNeverCrashesNorCorruptsTheOutput)
+{
+    wxArrayString inputs;
+    wxDir::GetAllFiles(CorpusFile(""), &inputs);
+    ASSERT_GT(inputs.size(), 50u);
+    for (const wxString& input : inputs) {
+        for (const char* mode : {"-x", "-b"}) {
+            const wxString out = dir.File("out.plist");
+            WriteFile(out, "previous contents");
+            std::string err;
+            const int status =
+                RunHeadless(wxString(mode) + " " + Quote(input) + " " + Quote(out), &err);
+            SCOPED_TRACE((input + " " + mode).utf8_string());
+            ASSERT_TRUE(status == 0 || status == 255) << "status " << status << "\n" << err;
+            const std::string written = ReadFile(out);
+            if (status == 255) {
+                EXPECT_EQ(written, "previous contents");
+                EXPECT_FALSE(err.empty());
+            } else if (std::string(mode) == "-b") {
+                EXPECT_EQ(written.substr(0, 8), "bplist00");
+            } else {
+                EXPECT_EQ(written.substr(0, 5), "<?xml");
+            }
+        }
+    }
+}
