@@ -1,0 +1,123 @@
+#include "CMyEditor.h"
+
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CMyEditor, StyledTextCommands)
+    EVT_MENU(wxID_DELETE, CMyEditor::OnDelete)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+CMyEditor::CMyEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                     long style, const wxString& name)
+    : StyledTextCommands(parent, id, pos, size, style, name, "_9999")
+{
+}
+
+CMyEditor::~CMyEditor() = default;
+
+void CMyEditor::InitializeStyles()
+{
+    wxFont font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                wxString(), wxFONTENCODING_DEFAULT);
+    // "Courier New" is rarely installed outside Windows; a failed face
+    // leaves an unusable font, so take the system's fixed-width one then.
+    if (!font.SetFaceName("Courier New") || !font.IsOk())
+        font = wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE));
+    ApplyStyles(&font, wxColour(0, 0, 192));
+}
+
+void CMyEditor::PrepareDocument()
+{
+    SetCodePage(wxSTC_CP_UTF8);
+    SetLexer(wxSTC_LEX_XML);
+    ApplyLexerProperties();
+}
+
+bool CMyEditor::LoadFile(const wxString& path)
+{
+    if (path.empty())
+        return false;
+    if (!wxFileExists(path)) {
+        wxMessageBox(_("File doesn't exists."), "Message", wxOK | wxCENTRE);
+        return false;
+    }
+    const char* text = m_plist.LoadFile(path, &m_format);
+    if (text) {
+        PrepareDocument();
+        ReplaceWholeText(text);
+        ResetHistory();
+        m_filename = path;
+        return true;
+    }
+    ClearWholeText();
+    ResetHistory();
+    m_filename.clear();
+    return false;
+}
+
+bool CMyEditor::ReplaceData(const char* bytes, int count)
+{
+    const char* text = count > 0 ? m_plist.SetData(bytes, static_cast<std::size_t>(count))
+                                 : nullptr;
+    if (text)
+        ReplaceWholeText(text);
+    return true;
+}
+
+bool CMyEditor::SaveFile(const wxString& path)
+{
+    const wxCharBuffer text = GetTextRaw();
+    return m_plist.SaveFile(path, text.data(), text.length(), m_format);
+}
+
+bool CMyEditor::Save()
+{
+    if (!GetModify() || GetReadOnly())
+        return true;
+    if (!m_filename.empty()) {
+        const bool saved = SaveFile(m_filename);
+        if (saved)
+            SetSavePoint();
+        return saved;
+    }
+    const wxCharBuffer text = GetTextRaw();
+    const std::size_t length = text.length();
+    const std::size_t capacity = length + 1024;
+    m_outputBuffer.assign(capacity, '\0');
+    m_outputLength = static_cast<int>(
+        m_plist.ConvertXml(m_outputBuffer.data(), capacity, text.data(), length, m_format));
+    return m_outputLength != 0;
+}
+
+bool CMyEditor::SaveAsNewFile(const wxString& path)
+{
+    if (!SaveFile(path))
+        return false;
+    m_filename = path;
+    SetSavePoint();
+    return true;
+}
+
+bool CMyEditor::NewFile(const std::function<bool()>& save)
+{
+    if (GetModify() && !GetReadOnly()) {
+        const int answer =
+            wxMessageBox(_("The file has changed.\nDo you want to save the changes?"), _("Tavrel"),
+                         wxYES_NO | wxCANCEL | wxCENTRE);
+        if (answer == wxCANCEL)
+            return false;
+        // A failed save must not throw the unsaved text away.
+        if (answer == wxYES && !(save ? save() : Save()))
+            return false;
+    }
+    PrepareDocument();
+    ReplaceWholeText("");
+    ResetHistory();
+    // A new document belongs to no file: saving it must not overwrite the
+    // file that was open before.
+    m_filename.clear();
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The "XML View": the whole property-list document as XML text (UTF-8, the
+// XML lexer), with the path of its file and the form it is saved in. Files
+// go through the editor's own converter, so a binary property list shows as
+// XML and is saved back as binary.
+#include "CPlistXml.h"
+#include "StyledTextCommands.h"
+#include "TavrelIds.h"
+
+#include <functional>
+#include <vector>
+
+class CMyEditor : public StyledTextCommands
+{
+public:
+    CMyEditor(wxWindow* parent, wxWindowID id = wxID_ANY,
+              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+              long style = 0, const wxString& name = wxString());
+    ~CMyEditor() override;
+
+    // Fonts, colours, folding and margins; the owner calls it once.
+    void InitializeStyles();
+
+    // Reads a property-list file (either form) as the document.
+    bool LoadFile(const wxString& path);
+    // Replaces the text with property-list bytes as one undoable step; the
+    // document then counts as modified. Always true.
+    bool ReplaceData(const char* bytes, int count);
+    // Writes the text to `path` in the document's form; nothing else changes.
+    bool SaveFile(const wxString& path);
+    // Saves a modified document to its file. True when there was nothing to
+    // do or the save succeeded.
+    bool Save();
+    // Saves an unnamed document under `path`, which then becomes its file.
+    bool SaveAsNewFile(const wxString& path);
+    // Starts an empty, unnamed document, after asking whether to save a
+    // modified one. `save` saves the current document when the user says Yes
+    // (Save when not given); when it fails the document is kept. True when
+    // the document was replaced.
+    bool NewFile(const std::function<bool()>& save = {});
+
+    const wxString& GetFileName() const { return m_filename; }
+    int GetFormat() const { return m_format; }
+    // The result of the last save of an unnamed document.
+    const std::vector<char>& OutputBuffer() const { return m_outputBuffer; }
+    int OutputLength() const { return m_outputLength; }
+
+private:
+    // Sets up the XML lexer and UTF-8 for a whole new text.
+    void PrepareDocument();
+
+    std::vector<char> m_outputBuffer;
+    int m_outputLength = -1;
+    wxString m_filename;
+    // A document that was never loaded is XML until a file says otherwise.
+    int m_format = PLIST_FILE_XML;
+    CPlistXml m_plist;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,523 @@
+#include "StyledTextCommands.h"
+
+#include "TavrelIds.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kBookmarkMarker = 0;
+constexpr int kBookmarkMask = 1 << kBookmarkMarker;
+
+void Report(const wxString& text, const wxString& caption)
+{
+    wxMessageBox(text, caption, wxOK | wxCENTRE);
+}
+
+// Restores read-only mode after the editor changed its own text.
+class WritableScope
+{
+public:
+    explicit WritableScope(wxStyledTextCtrl& control)
+        : m_control(control), m_readOnly(control.GetReadOnly())
+    {
+        if (m_readOnly)
+            m_control.SetReadOnly(false);
+    }
+    ~WritableScope()
+    {
+        if (m_readOnly)
+            m_control.SetReadOnly(true);
+    }
+    WritableScope(const WritableScope&) = delete;
+    WritableScope& operator=(const WritableScope&) = delete;
+
+private:
+    wxStyledTextCtrl& m_control;
+    bool m_readOnly;
+};
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(StyledTextCommands, wxStyledTextCtrl)
+    EVT_SIZE(StyledTextCommands::OnSize)
+    EVT_MENU(wxID_CUT, StyledTextCommands::OnCut)
+    EVT_MENU(wxID_COPY, StyledTextCommands::OnCopy)
+    EVT_MENU(wxID_PASTE, StyledTextCommands::OnPaste)
+    EVT_MENU(wxID_SELECTALL, StyledTextCommands::OnSelectAll)
+    EVT_MENU(wxID_REDO, StyledTextCommands::OnRedo)
+    EVT_MENU(wxID_UNDO, StyledTextCommands::OnUndo)
+    EVT_MENU(wxID_FIND, StyledTextCommands::OnFind)
+    EVT_MENU(ID_FIND_NEXT, StyledTextCommands::OnFindNext)
+    EVT_MENU(wxID_REPLACE, StyledTextCommands::OnReplace)
+    EVT_MENU(ID_BOOKMARK_TOGGLE, StyledTextCommands::OnToggleBookmark)
+    EVT_MENU(ID_BOOKMARK_NEXT, StyledTextCommands::OnNextBookmark)
+    EVT_MENU(ID_BOOKMARK_PREV, StyledTextCommands::OnPrevBookmark)
+    EVT_MENU(ID_TOGGLE_LINE_NUMBERS, StyledTextCommands::OnToggleLineNumbers)
+    EVT_MENU(ID_TOGGLE_FOLD_MARGIN, StyledTextCommands::OnToggleFolding)
+    EVT_MENU(ID_TOGGLE_MARKER_MARGIN, StyledTextCommands::OnToggleBookmarkMargin)
+    EVT_MENU(ID_TOGGLE_OVERTYPE, StyledTextCommands::OnToggleOvertype)
+    EVT_MENU(ID_TOGGLE_READONLY, StyledTextCommands::OnToggleReadOnly)
+    EVT_MENU(ID_TOGGLE_WRAP, StyledTextCommands::OnToggleWrap)
+    EVT_STC_MARGINCLICK(wxID_ANY, StyledTextCommands::OnMarginClick)
+    EVT_STC_UPDATEUI(wxID_ANY, StyledTextCommands::OnUpdateUI)
+    EVT_STC_CHARADDED(wxID_ANY, StyledTextCommands::OnCharAdded)
+    EVT_FIND(wxID_ANY, StyledTextCommands::OnFindDialogFind)
+    EVT_FIND_NEXT(wxID_ANY, StyledTextCommands::OnFindDialogNext)
+    EVT_FIND_REPLACE(wxID_ANY, StyledTextCommands::OnFindDialogReplace)
+    EVT_FIND_REPLACE_ALL(wxID_ANY, StyledTextCommands::OnFindDialogReplaceAll)
+    EVT_FIND_CLOSE(wxID_ANY, StyledTextCommands::OnFindDialogClose)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+StyledTextCommands::StyledTextCommands(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                       const wxSize& size, long style, const wxString& name,
+                                       const wxString& marginSample)
+    : wxStyledTextCtrl(parent, id, pos, size, style, name)
+{
+    m_lineNumberMarginWidth = TextWidth(wxSTC_STYLE_LINENUMBER, marginSample);
+
+    // These keys belong to the owners' menus (find, save, replace, ...).
+    for (int key : {'E', 'Q', 'F', 'S', 'H', 'G'})
+        CmdKeyClear(key, wxSTC_KEYMOD_CTRL);
+
+    UsePopUp(wxSTC_POPUP_NEVER);
+    SetLayoutCache(wxSTC_CACHE_PAGE);
+    SetBufferedDraw(true);
+}
+
+StyledTextCommands::~StyledTextCommands() = default;
+
+bool StyledTextCommands::IsModified()
+{
+    return GetModify() && !GetReadOnly();
+}
+
+void StyledTextCommands::ApplyStyles(const wxFont* font, const wxColour& tagColour)
+{
+    ClearDocumentStyle();
+    SetIndentationGuides(true);
+    SetTabWidth(3);
+    SetIndent(3);
+    SetCaretPeriod(400);
+
+    ApplyLexerProperties();
+
+    SetFoldFlags(wxSTC_FOLDFLAG_LINEAFTER_CONTRACTED);
+    SetMarginMask(m_foldMarginId, wxSTC_MASK_FOLDERS);
+    SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
+    SetMarginSensitive(m_foldMarginId, true);
+
+    MarkerDefine(wxSTC_MARKNUM_FOLDEROPEN, wxSTC_MARK_MINUS);
+    MarkerDefine(wxSTC_MARKNUM_FOLDER, wxSTC_MARK_PLUS);
+    for (int marker : {wxSTC_MARKNUM_FOLDERSUB, wxSTC_MARKNUM_FOLDEREND,
+                       wxSTC_MARKNUM_FOLDERMIDTAIL, wxSTC_MARKNUM_FOLDEROPENMID,
+                       wxSTC_MARKNUM_FOLDERTAIL})
+        MarkerDefine(marker, wxSTC_MARK_EMPTY);
+
+    if (font)
+        StyleSetFont(wxSTC_STYLE_DEFAULT, const_cast<wxFont&>(*font));
+
+    StyleSetForeground(wxSTC_H_DEFAULT, wxColour(0, 0, 0));
+    StyleSetForeground(wxSTC_H_TAG, tagColour);
+    StyleSetForeground(wxSTC_H_TAGUNKNOWN, wxColour(0, 64, 0));
+    StyleSetForeground(wxSTC_H_NUMBER, wxColour(0, 0, 255));
+    StyleSetForeground(wxSTC_H_DOUBLESTRING, wxColour(200, 20, 0));
+    StyleSetForeground(wxSTC_H_COMMENT, wxColour(0, 0, 255));
+    StyleSetForeground(wxSTC_H_ENTITY, wxColour(255, 0, 64));
+    StyleSetForeground(wxSTC_H_TAGEND, wxColour(0, 0, 0));
+    StyleSetBackground(wxSTC_STYLE_BRACELIGHT, wxColour(0, 255, 0));
+
+    ConvertEOLs(wxSTC_EOL_LF);
+    SetEOLMode(wxSTC_EOL_LF);
+
+    MarkerDefine(kBookmarkMarker, wxSTC_MARK_CIRCLE);
+
+    SetMarginWidth(m_lineNumberMarginId, m_lineNumbersShown ? m_lineNumberMarginWidth : 0);
+    SetMarginWidth(m_bookmarkMarginId, m_bookmarkMarginWidth);
+    SetMarginWidth(m_foldMarginId, m_foldMarginShown ? m_foldMarginWidth : 0);
+    SetMarginType(m_dividerMarginId, wxSTC_MARGIN_SYMBOL);
+    SetMarginWidth(m_dividerMarginId, 8);
+    SetMarginSensitive(m_dividerMarginId, false);
+
+    SetReadOnly(m_readOnly);
+    SetWrapMode(m_wrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+
+    UsePopUp(wxSTC_POPUP_NEVER);
+    SetLayoutCache(wxSTC_CACHE_PAGE);
+    SetBufferedDraw(true);
+}
+
+void StyledTextCommands::ApplyLexerProperties()
+{
+    for (const char* property : {"fold", "fold.html", "fold.html.preprocessor", "fold.comment",
+                                 "fold.at.else", "fold.flags", "fold.preprocessor",
+                                 "styling.within.preprocessor", "asp.default.language"})
+        SetProperty(property, "1");
+}
+
+void StyledTextCommands::ReplaceWholeText(const char* utf8)
+{
+    WritableScope writable(*this);
+    SetTextRaw(utf8);
+}
+
+void StyledTextCommands::ClearWholeText()
+{
+    WritableScope writable(*this);
+    ClearAll();
+}
+
+void StyledTextCommands::ResetHistory()
+{
+    SetSavePoint();
+    GotoPos(0);
+    EmptyUndoBuffer();
+}
+
+// ---- edit commands ---------------------------------------------------------
+
+void StyledTextCommands::OnDelete(wxCommandEvent&)
+{
+    if (!GetReadOnly())
+        Clear();
+}
+
+void StyledTextCommands::OnCut(wxCommandEvent&)
+{
+    if (!GetReadOnly() && GetSelectionEnd() - GetSelectionStart() > 0)
+        Cut();
+}
+
+void StyledTextCommands::OnCopy(wxCommandEvent&)
+{
+    if (GetSelectionEnd() - GetSelectionStart() > 0)
+        Copy();
+}
+
+void StyledTextCommands::OnPaste(wxCommandEvent&)
+{
+    if (CanPaste())
+        Paste();
+}
+
+void StyledTextCommands::OnSelectAll(wxCommandEvent&)
+{
+    SetSelection(0, GetLength());
+}
+
+void StyledTextCommands::OnRedo(wxCommandEvent&)
+{
+    if (CanRedo())
+        Redo();
+}
+
+void StyledTextCommands::OnUndo(wxCommandEvent&)
+{
+    if (CanUndo())
+        Undo();
+}
+
+// ---- bookmarks -------------------------------------------------------------
+
+void StyledTextCommands::OnToggleBookmark(wxCommandEvent&)
+{
+    const int line = GetCurrentLine();
+    if (MarkerGet(line) != 0)
+        MarkerDelete(line, kBookmarkMarker);
+    else
+        MarkerAdd(line, kBookmarkMarker);
+}
+
+void StyledTextCommands::OnNextBookmark(wxCommandEvent&)
+{
+    const int line = MarkerNext(GetCurrentLine() + 1, kBookmarkMask);
+    if (line >= 0)
+        GotoLine(line);
+}
+
+void StyledTextCommands::OnPrevBookmark(wxCommandEvent&)
+{
+    const int current = GetCurrentLine();
+    if (current == 0)
+        return;
+    const int line = MarkerPrevious(current - 1, kBookmarkMask);
+    if (line >= 0)
+        GotoLine(line);
+}
+
+// ---- toggles ---------------------------------------------------------------
+
+void StyledTextCommands::SetMarginShown(int margin, int width, bool shown)
+{
+    SetMarginWidth(margin, shown ? width : 0);
+}
+
+void StyledTextCommands::OnToggleLineNumbers(wxCommandEvent&)
+{
+    m_lineNumbersShown = !m_lineNumbersShown;
+    SetMarginShown(m_lineNumberMarginId, m_lineNumberMarginWidth, m_lineNumbersShown);
+}
+
+void StyledTextCommands::OnToggleFolding(wxCommandEvent&)
+{
+    m_foldMarginShown = !m_foldMarginShown;
+    SetMarginShown(m_foldMarginId, m_foldMarginWidth, m_foldMarginShown);
+}
+
+void StyledTextCommands::OnToggleBookmarkMargin(wxCommandEvent&)
+{
+    m_bookmarkMarginShown = !m_bookmarkMarginShown;
+    SetMarginShown(m_bookmarkMarginId, m_bookmarkMarginWidth, m_bookmarkMarginShown);
+}
+
+void StyledTextCommands::OnToggleOvertype(wxCommandEvent&)
+{
+    // The Insert key switches overtype inside the control without telling
+    // us, so the control's own state is the one to flip.
+    m_overtype = !GetOvertype();
+    SetOvertype(m_overtype);
+}
+
+void StyledTextCommands::OnToggleReadOnly(wxCommandEvent&)
+{
+    m_readOnly = !m_readOnly;
+    SetReadOnly(m_readOnly);
+}
+
+void StyledTextCommands::OnToggleWrap(wxCommandEvent&)
+{
+    m_wrap = !m_wrap;
+    SetWrapMode(m_wrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+}
+
+// ---- reactions to the control ----------------------------------------------
+
+void StyledTextCommands::OnSize(wxSizeEvent& event)
+{
+    int width = GetClientSize().x;
+    if (m_lineNumbersShown)
+        width += m_lineNumberMarginWidth;
+    width += m_bookmarkMarginWidth;
+    if (m_foldMarginShown)
+        width += m_foldMarginWidth;
+    if (width > 0)
+        SetScrollWidth(width);
+    event.Skip();
+}
+
+void StyledTextCommands::OnMarginClick(wxStyledTextEvent& event)
+{
+    if (event.GetMargin() != m_foldMarginId)
+        return;
+    const int line = LineFromPosition(event.GetPosition());
+    if (GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG)
+        ToggleFold(line);
+}
+
+void StyledTextCommands::OnUpdateUI(wxStyledTextEvent&)
+{
+    const int before = GetCurrentPos() - 1;
+    const int match = before >= 0 ? BraceMatch(before) : wxSTC_INVALID_POSITION;
+    if (match != wxSTC_INVALID_POSITION)
+        BraceHighlight(before, match);
+    else
+        BraceHighlight(wxSTC_INVALID_POSITION, wxSTC_INVALID_POSITION);
+}
+
+void StyledTextCommands::OnCharAdded(wxStyledTextEvent& event)
+{
+    // The whole character: a character whose low byte is 10 is no new line.
+    const int line = GetCurrentLine();
+    if (event.GetKey() != '\n' || line <= 0)
+        return;
+    const int indent = GetLineIndentation(line - 1);
+    if (indent == 0)
+        return;
+    SetLineIndentation(line, indent);
+    GotoPos(GetLineIndentPosition(line));
+}
+
+// ---- find and replace ------------------------------------------------------
+
+void StyledTextCommands::OpenFindDialog(const wxString& title, int style)
+{
+    if (m_findDialog) {
+        m_findDialog->Destroy();
+        m_findDialog = nullptr;
+    }
+    m_findData.SetFindString(GetSelectedText());
+    m_findDialog = new wxFindReplaceDialog(this, &m_findData, title, style);
+    m_findDialog->Show(true);
+}
+
+void StyledTextCommands::OnFind(wxCommandEvent&)
+{
+    OpenFindDialog("Find", 0);
+}
+
+void StyledTextCommands::OnReplace(wxCommandEvent&)
+{
+    OpenFindDialog("Find and Replace", wxFR_REPLACEDIALOG);
+}
+
+void StyledTextCommands::OnFindDialogClose(wxFindDialogEvent&)
+{
+    // Only the one open dialog can close: opening another destroys it.
+    if (m_findDialog)
+        m_findDialog->Destroy();
+    m_findDialog = nullptr;
+}
+
+void StyledTextCommands::ShowNotFound()
+{
+    Report(_("Not found: ") + m_findText, _("Result"));
+}
+
+void StyledTextCommands::TakeFindRequest(const wxFindDialogEvent& event)
+{
+    m_findText = event.GetFindString();
+    m_searchFlags = 0;
+    if (m_findText.empty())
+        return;
+    const int flags = event.GetFlags();
+    if (flags & wxFR_WHOLEWORD)
+        m_searchFlags |= wxSTC_FIND_WHOLEWORD;
+    if (flags & wxFR_MATCHCASE)
+        m_searchFlags |= wxSTC_FIND_MATCHCASE;
+    m_searchUp = (flags & wxFR_DOWN) ? 0 : 1;
+    if (!DoFindNext())
+        ShowNotFound();
+}
+
+void StyledTextCommands::OnFindDialogFind(wxFindDialogEvent& event)
+{
+    TakeFindRequest(event);
+}
+
+void StyledTextCommands::OnFindDialogNext(wxFindDialogEvent& event)
+{
+    TakeFindRequest(event);
+}
+
+void StyledTextCommands::OnFindNext(wxCommandEvent& event)
+{
+    if (m_findText.empty()) {
+        OnFind(event);
+        return;
+    }
+    if (!DoFindNext())
+        ShowNotFound();
+}
+
+int StyledTextCommands::Search(int from, int to, int* matchEnd)
+{
+    const int length = GetTextLength();
+    // Out of the text there is nothing to find; the control would read a
+    // reversed range as a search in the other direction.
+    if (from < 0 || from > length || to < 0 || to > length)
+        return -1;
+    return FindText(from, to, m_findText, m_searchFlags, matchEnd);
+}
+
+bool StyledTextCommands::DoFindNext()
+{
+    if (m_findText.empty())
+        return false;
+
+    const int length = GetTextLength();
+    int end = -1;
+    int start;
+    if (!m_searchUp) {
+        start = Search(GetCurrentPos() + 1, length, &end);
+        if (start < 0) {
+            start = Search(0, length, &end);
+            if (start < 0)
+                return false;
+            wxBell();
+        }
+    } else {
+        start = Search(GetCurrentPos() - 1, 0, &end);
+        if (start < 0) {
+            start = Search(length, 0, &end);
+            if (start < 0)
+                return false;
+            wxBell();
+        }
+    }
+
+    const int line = LineFromPosition(start);
+    const int half = LinesOnScreen() / 2;
+    const int lastLine = std::max(0, GetLineCount() - 1);
+    const int first = line - half;
+    const int last = line + half;
+    // Unfold around the match; the match's own line always, or a match
+    // inside a folded region would be selected unseen.
+    for (int l = first; l <= last; l += 2)
+        if (l >= 0 && l <= lastLine)
+            EnsureVisible(l);
+    EnsureVisible(line);
+
+    GotoLine(std::clamp(first, 0, lastLine));
+    GotoLine(std::clamp(last, 0, lastLine));
+    GotoLine(line);
+    SetSelection(start, end);
+    return true;
+}
+
+void StyledTextCommands::OnFindDialogReplace(wxFindDialogEvent& event)
+{
+    m_findText = event.GetFindString();
+    const wxString replacement = event.GetReplaceString();
+    if (m_findText.empty()) {
+        ShowNotFound();
+        return;
+    }
+    if (GetSelectedText() == m_findText || DoFindNext()) {
+        if (!GetReadOnly()) {
+            TargetFromSelection();
+            ReplaceTarget(replacement);
+        }
+        DoFindNext();
+        return;
+    }
+    ShowNotFound();
+}
+
+void StyledTextCommands::OnFindDialogReplaceAll(wxFindDialogEvent& event)
+{
+    m_findText = event.GetFindString();
+    const wxString replacement = event.GetReplaceString();
+
+    int length = GetTextLength();
+    int pos = -1;
+    // An empty search text matches everywhere and nowhere; treat it as no
+    // match, or the loop below would never end.
+    if (!m_findText.empty()) {
+        SetTargetStart(0);
+        SetTargetEnd(length);
+        pos = SearchInTarget(m_findText);
+    }
+    if (pos < 0 || pos >= length) {
+        Report(wxString::Format(_("No match found for \"%s\""), m_findText), _("Replace"));
+        return;
+    }
+
+    int count = 0;
+    // A read-only text cannot change; replacing would only spin in place.
+    if (!GetReadOnly()) {
+        do {
+            const int n = ReplaceTarget(replacement);
+            length = GetTextLength();
+            SetTargetStart(pos + n);
+            SetTargetEnd(length);
+            pos = SearchInTarget(m_findText);
+            ++count;
+        } while (pos >= 0 && pos < length);
+    }
+    Report(wxString::Format(_("%d occurrence(s) replaced."), count), _("Replace"));
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The command table both styled-text editors share: edit commands, bookmarks,
+// margin and mode toggles, the modeless find and replace dialogs, brace
+// highlighting, auto-indent and fold-margin clicks. The editors derive from
+// this class, bind their own delete command (the "XML View" uses wxID_DELETE,
+// the text editor wxID_CLEAR) and add their file handling.
+#include <wx/fdrepdlg.h>
+#include <wx/stc/stc.h>
+
+class StyledTextCommands : public wxStyledTextCtrl
+{
+public:
+    // `marginSample` is the text whose width in the line-number style gives
+    // the line-number margin its width.
+    StyledTextCommands(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style, const wxString& name, const wxString& marginSample);
+    ~StyledTextCommands() override;
+
+    // True when the text differs from its save point and the editor is not
+    // read-only: a read-only editor never asks to be saved.
+    bool IsModified();
+
+    bool LineNumbersShown() const { return m_lineNumbersShown; }
+    bool FoldMarginShown() const { return m_foldMarginShown; }
+    bool BookmarkMarginShown() const { return m_bookmarkMarginShown; }
+    int LineNumberMarginWidth() const { return m_lineNumberMarginWidth; }
+    const wxString& FindTextValue() const { return m_findText; }
+    wxFindReplaceDialog* FindDialog() const { return m_findDialog; }
+
+    // Handlers of the command table; owners pass their menu commands on to
+    // the editor's event handler unchanged.
+    void OnSize(wxSizeEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnFindNext(wxCommandEvent& event);
+    void OnReplace(wxCommandEvent& event);
+    void OnToggleBookmark(wxCommandEvent& event);
+    void OnNextBookmark(wxCommandEvent& event);
+    void OnPrevBookmark(wxCommandEvent& event);
+    void OnToggleLineNumbers(wxCommandEvent& event);
+    void OnToggleFolding(wxCommandEvent& event);
+    void OnToggleBookmarkMargin(wxCommandEvent& event);
+    void OnToggleOvertype(wxCommandEvent& event);
+    void OnToggleReadOnly(wxCommandEvent& event);
+    void OnToggleWrap(wxCommandEvent& event);
+    void OnMarginClick(wxStyledTextEvent& event);
+    void OnUpdateUI(wxStyledTextEvent& event);
+    void OnCharAdded(wxStyledTextEvent& event);
+    void OnFindDialogFind(wxFindDialogEvent& event);
+    void OnFindDialogNext(wxFindDialogEvent& event);
+    void OnFindDialogReplace(wxFindDialogEvent& event);
+    void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+    void OnFindDialogClose(wxFindDialogEvent& event);
+
+protected:
+    // The style steps both editors share, in their order. `font` goes to the
+    // default style when given; `tagColour` colours known XML tags.
+    void ApplyStyles(const wxFont* font, const wxColour& tagColour);
+
+    // The lexer's folding properties. Choosing a lexer drops the properties
+    // set before it, so whoever sets a lexer applies them again afterwards.
+    void ApplyLexerProperties();
+
+    // Replaces the whole text, also in read-only mode: loading or starting a
+    // document must never leave the old text under a new name.
+    void ReplaceWholeText(const char* utf8);
+    // Empties the text the same way.
+    void ClearWholeText();
+    // The state after a load or a new document: at the save point, caret at
+    // the start, nothing to undo.
+    void ResetHistory();
+
+    bool m_lineNumbersShown = true;
+    bool m_foldMarginShown = true;
+    bool m_bookmarkMarginShown = true;
+    int m_lineNumberMarginId = 0;
+    int m_lineNumberMarginWidth = 0;
+    int m_foldMarginId = 2;
+    int m_foldMarginWidth = 16;
+    int m_bookmarkMarginId = 1;
+    int m_bookmarkMarginWidth = 12;
+    int m_dividerMarginId = 3;
+    bool m_readOnly = false;
+    bool m_wrap = false;
+    bool m_overtype = false;
+    wxFindReplaceDialog* m_findDialog = nullptr;
+    wxFindReplaceData m_findData;
+    wxString m_findText;
+    // The first find dialog offers an upward search without options, so
+    // a Replace pressed before any Find searches the way the dialog shows.
+    int m_searchFlags = 0;
+    int m_searchUp = 1;
+
+private:
+    bool DoFindNext();
+    void OpenFindDialog(const wxString& title, int style);
+    // Takes the search text and options of a find or find-next request.
+    void TakeFindRequest(const wxFindDialogEvent& event);
+    void ShowNotFound();
+    // The first match of m_findText in [from, to) (or (to, from] going up);
+    // -1 when there is none.
+    int Search(int from, int to, int* matchEnd);
+    void SetMarginShown(int margin, int width, bool shown);
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,476 @@
+// The "XML View" editor: document operations, the command table, find and
+// replace.
+#include "CMyEditor.h"
+#include "TestSupport.h"
+
+#include <wx/fdrepdlg.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace
+{
+const std::string kXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n<dict>\n\t<key>name</key>\n\t<string>Tavrel</string>\n"
+    "</dict>\n</plist>\n";
+
+class CMyEditorTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(600, 400));
+        editor = new CMyEditor(frame);
+        editor->InitializeStyles();
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Pump();
+        GuiTest::TearDown();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        editor->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void FindEvent(wxEventType type, const wxString& text, int flags,
+                   const wxString& replacement = wxString())
+    {
+        wxFindDialogEvent event(type, wxID_ANY);
+        event.SetFindString(text);
+        event.SetFlags(flags);
+        event.SetReplaceString(replacement);
+        editor->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void SetText(const std::string& text)
+    {
+        editor->SetTextRaw(text.c_str());
+        editor->EmptyUndoBuffer();
+        editor->SetSavePoint();
+    }
+    std::string Text() { return std::string(editor->GetTextRaw().data()); }
+
+    wxString WriteXml(const wxString& name, const std::string& bytes = kXml)
+    {
+        WriteFile(dir.File(name), bytes);
+        return dir.File(name);
+    }
+
+    TempDir dir;
+    wxFrame* frame = nullptr;
+    CMyEditor* editor = nullptr;
+};
+}
+
+// ---- document operations -----------------------------------------------------
+
+TEST_F(CMyEditorTest, NeverLoadedDocumentIsXml)
+{
+    EXPECT_EQ(editor->GetFormat(), PLIST_FILE_XML);
+    EXPECT_TRUE(editor->GetFileName().empty());
+    EXPECT_FALSE(editor->IsModified());
+}
+
+TEST_F(CMyEditorTest, BinaryLoadsAsXmlAndSavesBackBinary)
+{
+    const wxString path = dir.File("copy.bplist");
+    WriteFile(path, ReadFile(CorpusFile("files/order.bplist")));
+    ASSERT_TRUE(editor->LoadFile(path));
+    EXPECT_EQ(editor->GetFormat(), PLIST_FILE_BINARY);
+    EXPECT_EQ(editor->GetFileName(), path);
+    EXPECT_EQ(Text().rfind("<?xml", 0), 0u);
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_EQ(editor->GetCurrentPos(), 0);
+    EXPECT_EQ(editor->GetLexer(), wxSTC_LEX_XML);
+
+    editor->DocumentEnd();
+    editor->AddText("\n");
+    ASSERT_TRUE(editor->IsModified());
+    ASSERT_TRUE(editor->Save());
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_EQ(ReadFile(path).substr(0, 8), "bplist00");
+}
+
+TEST_F(CMyEditorTest, XmlStaysXmlAndTextIsRawUtf8)
+{
+    const std::string text = kXml.substr(0, kXml.find("Tavrel")) + "K\xC3\xA4se \xE2\x82\xAC" +
+                             kXml.substr(kXml.find("Tavrel") + 6);
+    const wxString path = WriteXml("a.plist", text);
+    ASSERT_TRUE(editor->LoadFile(path));
+    EXPECT_EQ(Text(), text);
+    editor->AppendText(" ");
+    ASSERT_TRUE(editor->Save());
+    const std::string saved = ReadFile(path);
+    EXPECT_EQ(saved.rfind("<?xml", 0), 0u);
+    EXPECT_NE(saved.find("K\xC3\xA4se \xE2\x82\xAC"), std::string::npos);
+}
+
+TEST_F(CMyEditorTest, MissingFileKeepsDocument)
+{
+    const wxString path = WriteXml("a.plist");
+    ASSERT_TRUE(editor->LoadFile(path));
+    editor->AppendText("x");
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(editor->LoadFile(dir.File("missing.plist")));
+    EXPECT_EQ(Dialogs().LastMessage(), "File doesn't exists.");
+    EXPECT_EQ(Text(), kXml + "x");
+    EXPECT_EQ(editor->GetFileName(), path);
+    EXPECT_TRUE(editor->GetModify());
+}
+
+TEST_F(CMyEditorTest, EmptyFileLeavesEmptyUnnamedDocument)
+{
+    ASSERT_TRUE(editor->LoadFile(WriteXml("a.plist")));
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(editor->LoadFile(WriteXml("empty.plist", "")));
+    EXPECT_EQ(Dialogs().LastMessage(), "File is empty.");
+    EXPECT_EQ(Text(), "");
+    EXPECT_TRUE(editor->GetFileName().empty());
+    EXPECT_FALSE(editor->GetModify());
+}
+
+TEST_F(CMyEditorTest, LoadInReadOnlyModeReplacesTextAndStaysReadOnly)
+{
+    SetText("old text");
+    Command(ID_TOGGLE_READONLY);
+    ASSERT_TRUE(editor->GetReadOnly());
+    ASSERT_TRUE(editor->LoadFile(WriteXml("a.plist")));
+    EXPECT_EQ(Text(), kXml);
+    EXPECT_TRUE(editor->GetReadOnly());
+    editor->NewFile();
+    EXPECT_EQ(Text(), "");
+    EXPECT_TRUE(editor->GetReadOnly());
+}
+
+TEST_F(CMyEditorTest, ReplaceDataIsOneUndoableStep)
+{
+    const wxString path = WriteXml("a.plist");
+    ASSERT_TRUE(editor->LoadFile(path));
+    const std::string binary = ReadFile(CorpusFile("files/order.bplist"));
+    EXPECT_TRUE(editor->ReplaceData(binary.data(), static_cast<int>(binary.size())));
+    EXPECT_NE(Text(), kXml);
+    EXPECT_TRUE(editor->GetModify());
+    EXPECT_EQ(editor->GetFileName(), path);
+    EXPECT_EQ(editor->GetFormat(), PLIST_FILE_XML);
+    editor->Undo();
+    EXPECT_EQ(Text(), kXml);
+
+    EXPECT_TRUE(editor->ReplaceData(nullptr, 10));
+    EXPECT_TRUE(editor->ReplaceData("abc", 0));
+    EXPECT_EQ(Text(), kXml);
+}
+
+TEST_F(CMyEditorTest, SaveWritesNothingWhenUnchangedOrReadOnly)
+{
+    const wxString path = WriteXml("a.plist", "not a plist, never rewritten");
+    ASSERT_TRUE(editor->LoadFile(path));
+    EXPECT_TRUE(editor->Save());
+    editor->AppendText("x");
+    Command(ID_TOGGLE_READONLY);
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_EQ(ReadFile(path), "not a plist, never rewritten");
+}
+
+TEST_F(CMyEditorTest, FailedSavesLeaveDocumentModified)
+{
+    // Unnamed: converted in memory only, never written, still modified.
+    editor->SetTextRaw("junk");
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(editor->OutputLength(), 0);
+    EXPECT_TRUE(editor->IsModified());
+
+    editor->SetTextRaw(kXml.c_str());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_GT(editor->OutputLength(), 0);
+    EXPECT_TRUE(editor->IsModified());
+
+    // Named, but the folder is gone.
+    const wxString path = WriteXml("a.plist");
+    ASSERT_TRUE(editor->LoadFile(path));
+    editor->AppendText(" ");
+    wxRemoveFile(path);
+    wxFileName::Rmdir(dir.Path());
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(editor->Save());
+    EXPECT_TRUE(editor->IsModified());
+}
+
+TEST_F(CMyEditorTest, SaveFileAndSaveAsNewFile)
+{
+    const wxString path = WriteXml("a.plist");
+    ASSERT_TRUE(editor->LoadFile(path));
+    editor->AppendText(" ");
+    ASSERT_TRUE(editor->SaveFile(dir.File("copy.plist")));
+    EXPECT_EQ(editor->GetFileName(), path);
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(ReadFile(path), kXml);
+
+    Dialogs().ExpectMessage(wxID_NO);
+    editor->NewFile();
+    editor->SetTextRaw(kXml.c_str());
+    ASSERT_TRUE(editor->SaveAsNewFile(dir.File("new.plist")));
+    EXPECT_EQ(editor->GetFileName(), dir.File("new.plist"));
+    EXPECT_FALSE(editor->IsModified());
+}
+
+TEST_F(CMyEditorTest, NewFileAsksAndKeepsDocumentOnCancelOrFailedSave)
+{
+    const wxString path = WriteXml("a.plist");
+    ASSERT_TRUE(editor->LoadFile(path));
+    editor->AppendText("x");
+
+    Dialogs().ExpectMessage(wxID_CANCEL);
+    EXPECT_FALSE(editor->NewFile());
+    EXPECT_EQ(Dialogs().LastMessage(), "The file has changed.\nDo you want to save the changes?");
+    EXPECT_EQ(Dialogs().Shown().back().title, "Tavrel");
+    EXPECT_EQ(Text(), kXml + "x");
+
+    Dialogs().ExpectMessage(wxID_YES);
+    EXPECT_FALSE(editor->NewFile([] { return false; }));
+    EXPECT_EQ(Text(), kXml + "x");
+
+    Dialogs().ExpectMessage(wxID_NO);
+    EXPECT_TRUE(editor->NewFile());
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_FALSE(editor->CanUndo());
+    EXPECT_TRUE(editor->GetFileName().empty());
+    EXPECT_EQ(ReadFile(path), kXml);
+}
+
+// ---- margins, toggles, bookmarks, indent --------------------------------------
+
+TEST_F(CMyEditorTest, MarginsAndToggles)
+{
+    // Measured in the line-number style when the editor was made.
+    EXPECT_GT(editor->LineNumberMarginWidth(), 0);
+    EXPECT_EQ(editor->GetMarginWidth(0), editor->LineNumberMarginWidth());
+    EXPECT_EQ(editor->GetMarginWidth(1), 12);
+    EXPECT_EQ(editor->GetMarginWidth(2), 16);
+    EXPECT_EQ(editor->GetMarginWidth(3), 8);
+    EXPECT_EQ(editor->GetTabWidth(), 3);
+    EXPECT_EQ(editor->GetEOLMode(), wxSTC_EOL_LF);
+
+    const struct
+    {
+        int command, margin, width;
+    } toggles[] = {{ID_TOGGLE_LINE_NUMBERS, 0, editor->LineNumberMarginWidth()},
+                   {ID_TOGGLE_MARKER_MARGIN, 1, 12},
+                   {ID_TOGGLE_FOLD_MARGIN, 2, 16}};
+    for (const auto& t : toggles) {
+        Command(t.command);
+        EXPECT_EQ(editor->GetMarginWidth(t.margin), 0) << t.command;
+        Command(t.command);
+        EXPECT_EQ(editor->GetMarginWidth(t.margin), t.width) << t.command;
+    }
+
+    // The scroll width counts the bookmark margin even when it is hidden.
+    Command(ID_TOGGLE_MARKER_MARGIN);
+    frame->SetSize(wxSize(500, 300));
+    Pump();
+    EXPECT_EQ(editor->GetScrollWidth(),
+              editor->GetClientSize().x + editor->LineNumberMarginWidth() + 12 + 16);
+
+    Command(ID_TOGGLE_WRAP);
+    EXPECT_EQ(editor->GetWrapMode(), wxSTC_WRAP_WORD);
+    Command(ID_TOGGLE_WRAP);
+    EXPECT_EQ(editor->GetWrapMode(), wxSTC_WRAP_NONE);
+}
+
+TEST_F(CMyEditorTest, OvertypeFollowsTheControl)
+{
+    editor->SetOvertype(true); // as the Insert key does
+    Command(ID_TOGGLE_OVERTYPE);
+    EXPECT_FALSE(editor->GetOvertype());
+    Command(ID_TOGGLE_OVERTYPE);
+    EXPECT_TRUE(editor->GetOvertype());
+}
+
+TEST_F(CMyEditorTest, EditCommandsRespectReadOnly)
+{
+    SetText("hello world");
+    editor->SetSelection(0, 5);
+    Command(ID_TOGGLE_READONLY);
+    Command(wxID_DELETE);
+    Command(wxID_CUT);
+    EXPECT_EQ(Text(), "hello world");
+    Command(ID_TOGGLE_READONLY);
+    Command(wxID_DELETE);
+    EXPECT_EQ(Text(), " world");
+    Command(wxID_UNDO);
+    EXPECT_EQ(Text(), "hello world");
+    Command(wxID_REDO);
+    EXPECT_EQ(Text(), " world");
+    Command(wxID_SELECTALL);
+    EXPECT_EQ(editor->GetSelectedText(), " world");
+}
+
+TEST_F(CMyEditorTest, BookmarksDoNotWrap)
+{
+    SetText("0\n1\n2\n3\n4\n");
+    editor->GotoLine(1);
+    Command(ID_BOOKMARK_TOGGLE);
+    editor->GotoLine(3);
+    Command(ID_BOOKMARK_TOGGLE);
+    EXPECT_EQ(editor->MarkerGet(1), 1);
+
+    editor->GotoLine(0);
+    Command(ID_BOOKMARK_NEXT);
+    EXPECT_EQ(editor->GetCurrentLine(), 1);
+    Command(ID_BOOKMARK_NEXT);
+    EXPECT_EQ(editor->GetCurrentLine(), 3);
+    Command(ID_BOOKMARK_NEXT);
+    EXPECT_EQ(editor->GetCurrentLine(), 3);
+    Command(ID_BOOKMARK_PREV);
+    EXPECT_EQ(editor->GetCurrentLine(), 1);
+    Command(ID_BOOKMARK_PREV);
+    EXPECT_EQ(editor->GetCurrentLine(), 1);
+
+    Command(ID_BOOKMARK_TOGGLE);
+    EXPECT_EQ(editor->MarkerGet(1), 0);
+}
+
+TEST_F(CMyEditorTest, AutoIndentCopiesThePreviousLine)
+{
+    SetText("\t\tabc\nxyz");
+    editor->GotoPos(5);
+    editor->NewLine();
+    EXPECT_EQ(Text(), "\t\tabc\n\t\t\nxyz");
+    EXPECT_EQ(editor->GetCurrentPos(), 8);
+
+    // A character whose low byte is a line feed is no new line.
+    SetText("\tabc\nd");
+    editor->GotoPos(6);
+    wxStyledTextEvent event(wxEVT_STC_CHARADDED, editor->GetId());
+    event.SetKey(0x010A);
+    editor->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(Text(), "\tabc\nd");
+}
+
+TEST_F(CMyEditorTest, FoldMarginClickTogglesHeaders)
+{
+    ASSERT_TRUE(editor->LoadFile(WriteXml("a.plist")));
+    editor->Colourise(0, -1);
+    const int header = 3; // <dict>
+    ASSERT_TRUE(editor->GetFoldLevel(header) & wxSTC_FOLDLEVELHEADERFLAG);
+
+    wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, editor->GetId());
+    click.SetPosition(editor->PositionFromLine(header));
+    click.SetMargin(1);
+    editor->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(editor->GetFoldExpanded(header));
+    click.SetMargin(2);
+    editor->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(editor->GetFoldExpanded(header));
+    EXPECT_FALSE(editor->GetLineVisible(header + 1));
+
+    // A match inside the folded region is shown.
+    editor->GotoPos(0);
+    FindEvent(wxEVT_FIND, "Tavrel", wxFR_DOWN);
+    EXPECT_EQ(editor->GetSelectedText(), "Tavrel");
+    EXPECT_TRUE(editor->GetLineVisible(editor->GetCurrentLine()));
+}
+
+// ---- find and replace ----------------------------------------------------------
+
+TEST_F(CMyEditorTest, FindWrapsOnceInEitherDirection)
+{
+    SetText("key one\nKEY two\nkey three");
+    // Downwards from after the last match wraps to the first.
+    editor->GotoPos(editor->GetLength());
+    FindEvent(wxEVT_FIND, "KEY", wxFR_DOWN);
+    EXPECT_EQ(editor->GetSelectionStart(), 0);
+    Command(ID_FIND_NEXT);
+    EXPECT_EQ(editor->GetSelectionStart(), 8);
+
+    // Upwards from inside the first match wraps to the last.
+    editor->GotoPos(1);
+    FindEvent(wxEVT_FIND_NEXT, "key", 0);
+    EXPECT_EQ(editor->GetSelectionStart(), 16);
+
+    // Case and whole words.
+    editor->GotoPos(0);
+    FindEvent(wxEVT_FIND, "KEY", wxFR_DOWN | wxFR_MATCHCASE);
+    EXPECT_EQ(editor->GetSelectionStart(), 8);
+    Dialogs().ExpectMessage(wxID_OK);
+    FindEvent(wxEVT_FIND, "ke", wxFR_DOWN | wxFR_WHOLEWORD);
+    EXPECT_EQ(Dialogs().LastMessage(), "Not found: ke");
+    EXPECT_EQ(Dialogs().Shown().back().title, "Result");
+}
+
+TEST_F(CMyEditorTest, FindNextWithoutTextOpensFindDialog)
+{
+    SetText("alpha beta");
+    editor->SetSelection(6, 10);
+    Command(ID_FIND_NEXT);
+    wxFindReplaceDialog* dialog = editor->FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Find");
+    EXPECT_EQ(dialog->GetData()->GetFindString(), "beta");
+    EXPECT_EQ(dialog->GetData()->GetFlags(), 0);
+
+    Command(wxID_REPLACE);
+    ASSERT_NE(editor->FindDialog(), nullptr);
+    EXPECT_EQ(editor->FindDialog()->GetTitle(), "Find and Replace");
+    FindEvent(wxEVT_FIND_CLOSE, "", 0);
+    EXPECT_EQ(editor->FindDialog(), nullptr);
+}
+
+TEST_F(CMyEditorTest, ReplaceUsesTheSelectionOnlyWhenItMatchesExactly)
+{
+    SetText("cat Cat cat");
+    editor->GotoPos(0);
+    FindEvent(wxEVT_FIND, "cat", wxFR_DOWN);
+    ASSERT_EQ(editor->GetSelectionStart(), 4); // search begins one after the caret
+    // Differs in case only: skipped, the next match is replaced.
+    FindEvent(wxEVT_FIND_REPLACE, "cat", wxFR_DOWN, "dog");
+    EXPECT_EQ(Text(), "cat Cat dog");
+
+    editor->SetSelection(0, 3);
+    FindEvent(wxEVT_FIND_REPLACE, "cat", wxFR_DOWN, "dog");
+    EXPECT_EQ(Text(), "dog Cat dog");
+    EXPECT_EQ(editor->GetSelectedText(), "Cat");
+}
+
+TEST_F(CMyEditorTest, ReplaceAll)
+{
+    const struct
+    {
+        const char *text, *find, *with, *result, *message;
+        bool readOnly;
+    } cases[] = {
+        {"a-A-a", "a", "b", "b-b-b", "3 occurrence(s) replaced.", false},
+        {"x x", "x", "xx", "xx xx", "2 occurrence(s) replaced.", false},
+        {"abcabc", "abc", "", "", "2 occurrence(s) replaced.", false},
+        {"abc", "q", "z", "abc", "No match found for \"q\"", false},
+        {"abc", "", "z", "abc", "No match found for \"\"", false},
+        {"abab", "a", "", "abab", "0 occurrence(s) replaced.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" / ") + c.find);
+        editor->SetReadOnly(false);
+        SetText(c.text);
+        editor->SetReadOnly(c.readOnly);
+        Dialogs().ExpectMessage(wxID_OK);
+        FindEvent(wxEVT_FIND_REPLACE_ALL, c.find, wxFR_MATCHCASE, c.with);
+        EXPECT_EQ(Text(), c.result);
+        EXPECT_EQ(Dialogs().LastMessage(), c.message);
+        EXPECT_EQ(Dialogs().Shown().back().title, "Replace");
+    }
+}
