@@ -1,0 +1,166 @@
+#include "FileContentBase.h"
+
+#include "FileContentBuffered.h"
+#include "FileContentDisk.h"
+#include "HexTempFile.h"
+#include "PosixFile.h"
+
+#include <wx/intl.h>
+
+#include <fcntl.h>
+
+FileContentBase::InvalidModificationData FileContentBase::s_InvalidModification;
+
+FileContentBase::~FileContentBase()
+{
+    ClearHistory();
+}
+
+std::unique_ptr<FileContentBase> FileContentBase::CreateForFile(const wxString& path)
+{
+    PosixFile file;
+    if (!file.Open(path, O_RDONLY))
+        return nullptr;
+    const std::int64_t length = file.Length();
+    if (length < 0)
+        return nullptr;
+    if (length <= kMaxBufferedSize)
+        return std::make_unique<FileContentBuffered>();
+    return std::make_unique<FileContentDisk>();
+}
+
+FileContentBase::OffsetT FileContentBase::Write(const UndoCursorState& cursor, const void* data,
+                                                OffsetT position, OffsetT length)
+{
+    if (!length || !data)
+        return 0;
+    return Record(BuildChangeModification(position, length, data), cursor);
+}
+
+FileContentBase::OffsetT FileContentBase::Add(const UndoCursorState& cursor, OffsetT position,
+                                              OffsetT length, const void* data)
+{
+    if (!length)
+        return 0;
+    return Record(BuildAddModification(position, length, data), cursor);
+}
+
+FileContentBase::OffsetT FileContentBase::Remove(const UndoCursorState& cursor, OffsetT position,
+                                                 OffsetT length)
+{
+    if (!length)
+        return 0;
+    return Record(BuildRemoveModification(position, length), cursor);
+}
+
+FileContentBase::OffsetT FileContentBase::Record(std::unique_ptr<ModificationData> record,
+                                                 const UndoCursorState& cursor)
+{
+    if (!record)
+        return 0;
+    record->m_Cursor = cursor;
+
+    if (m_UndoCurrent) {
+        // The saved state lay at the end of the list, beyond the records
+        // dropped now: no position of the new list matches the file.
+        if (!m_SavedMark)
+            m_SavedMark = &s_InvalidModification;
+        ModificationData* newTail = m_UndoCurrent->m_Prev;
+        std::unique_ptr<ModificationData> dropped =
+            newTail ? std::move(newTail->m_Next) : std::move(m_UndoHead);
+        m_UndoTail = newTail;
+        DropFrom(std::move(dropped));
+        m_UndoCurrent = nullptr;
+    }
+
+    ModificationData* raw = record.get();
+    raw->m_Prev = m_UndoTail;
+    if (m_UndoTail)
+        m_UndoTail->m_Next = std::move(record);
+    else
+        m_UndoHead = std::move(record);
+    if (!m_SavedMark)
+        m_SavedMark = raw;
+
+    raw->Apply();
+    m_UndoTail = raw;
+    m_UndoCurrent = nullptr;
+    return raw->GetLength();
+}
+
+void FileContentBase::DropFrom(std::unique_ptr<ModificationData> first)
+{
+    // Iterative, so a long history does not recurse through the destructors.
+    while (first) {
+        if (first.get() == m_SavedMark)
+            m_SavedMark = &s_InvalidModification;
+        std::unique_ptr<ModificationData> next = std::move(first->m_Next);
+        first = std::move(next);
+    }
+}
+
+const UndoCursorState* FileContentBase::Undo()
+{
+    if (m_UndoCurrent == m_UndoHead.get())
+        return nullptr;
+    m_UndoCurrent = m_UndoCurrent ? m_UndoCurrent->m_Prev : m_UndoTail;
+    m_UndoCurrent->Revert();
+    return &m_UndoCurrent->m_Cursor;
+}
+
+const UndoCursorState* FileContentBase::Redo()
+{
+    if (!m_UndoCurrent)
+        return nullptr;
+    ModificationData* record = m_UndoCurrent;
+    record->Apply();
+    m_UndoCurrent = record->m_Next.get();
+    return &record->m_Cursor;
+}
+
+void FileContentBase::SetModified(bool modified)
+{
+    m_SavedMark = modified ? &s_InvalidModification : m_UndoCurrent;
+}
+
+void FileContentBase::ClearHistory()
+{
+    m_UndoTail = nullptr;
+    m_UndoCurrent = nullptr;
+    DropFrom(std::move(m_UndoHead));
+    m_SavedMark = nullptr;
+}
+
+void FileContentBase::Tell(const wxString& text)
+{
+    Host().ShowMessage(text, "Message", wxOK | wxCENTRE);
+}
+
+bool FileContentBase::WriteThroughTempFile(const wxString& target,
+                                           const std::function<bool(PosixFile&)>& writer,
+                                           PosixFile* replaced)
+{
+    HexTempFile temp;
+    switch (temp.Create(target)) {
+    case HexTempFile::Status::Ok:
+        break;
+    case HexTempFile::Status::NoFreeName:
+        Tell(_("Couldn't create temporary file.\nAny temporary name proposition was invalid"));
+        return false;
+    case HexTempFile::Status::CannotCreate:
+        Tell(_("Couldn't create temporary file.\n"));
+        return false;
+    }
+    if (!writer(temp.File())) {
+        temp.Discard();
+        Tell(_("Couldn't write data to temporary file"));
+        return false;
+    }
+    if (!temp.Commit()) {
+        Tell(_("Couldn not replace old file with new one"));
+        return false;
+    }
+    if (replaced)
+        *replaced = temp.TakeFile();
+    return true;
+}

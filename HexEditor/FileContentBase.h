@@ -1,0 +1,118 @@
+#pragma once
+// The bytes of one file and their undo history. Every change is a record
+// that knows how to apply and revert itself; the records form a list in
+// which the ones before m_UndoCurrent are applied and the rest are undone.
+// m_SavedMark remembers which list position matches the file on disk.
+#include "FileContentHost.h"
+#include "UndoCursorState.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class PosixFile;
+
+class FileContentBase
+{
+public:
+    using OffsetT = std::uint64_t;
+
+    class ModificationData
+    {
+    public:
+        virtual ~ModificationData() = default;
+        virtual void Apply() = 0;
+        virtual void Revert() = 0;
+        virtual OffsetT GetLength() const = 0;
+
+        std::unique_ptr<ModificationData> m_Next; // owns the rest of the list
+        ModificationData* m_Prev = nullptr;
+        UndoCursorState m_Cursor;
+    };
+
+    virtual ~FileContentBase();
+    FileContentBase(const FileContentBase&) = delete;
+    FileContentBase& operator=(const FileContentBase&) = delete;
+
+    // Files up to this size are held in memory; larger ones are read from disk.
+    static constexpr std::int64_t kMaxBufferedSize = 0x400000;
+
+    // A content suited to the file's size, not yet filled (call ReadFile
+    // next), or none when the file cannot be opened or measured.
+    static std::unique_ptr<FileContentBase> CreateForFile(const wxString& path);
+
+    virtual bool ReadFile(const wxString& path) = 0;
+    // On success the content counts as saved.
+    virtual bool WriteFile(const wxString& path) = 0;
+    virtual OffsetT GetSize() = 0;
+    virtual OffsetT Read(void* buffer, OffsetT position, OffsetT length) = 0;
+
+    // Each returns the length of the recorded change, or 0 when nothing was
+    // recorded. A missing source writes or inserts zeros (Write refuses it).
+    OffsetT Write(const UndoCursorState& cursor, const void* data, OffsetT position, OffsetT length);
+    OffsetT Add(const UndoCursorState& cursor, OffsetT position, OffsetT length, const void* data);
+    OffsetT Remove(const UndoCursorState& cursor, OffsetT position, OffsetT length);
+
+    // The cursor state of the change undone or redone, or none. The pointer
+    // stays valid until that record is dropped.
+    const UndoCursorState* Undo();
+    const UndoCursorState* Redo();
+
+    bool IsModified() const { return m_UndoCurrent != m_SavedMark; }
+    void SetModified(bool modified);
+    bool CanUndo() const { return m_UndoHead.get() != m_UndoCurrent; }
+    bool CanRedo() const { return m_UndoCurrent != nullptr; }
+
+    // Where messages, questions, free-space queries and progress go.
+    void SetHost(FileContentHost& host) { m_Host = &host; }
+    FileContentHost& Host() { return *m_Host; }
+
+protected:
+    FileContentBase() = default;
+
+    virtual std::unique_ptr<ModificationData> BuildChangeModification(OffsetT position, OffsetT length,
+                                                                      const void* data) = 0;
+    virtual std::unique_ptr<ModificationData> BuildAddModification(OffsetT position, OffsetT length,
+                                                                   const void* data) = 0;
+    virtual std::unique_ptr<ModificationData> BuildRemoveModification(OffsetT position,
+                                                                      OffsetT length) = 0;
+
+    // Drops the whole history; the content counts as matching its file.
+    void ClearHistory();
+    // Called by WriteFile after a successful write.
+    void MarkSaved() { m_SavedMark = m_UndoCurrent; }
+
+    // Writes a new file beside `target` with `writer` and renames it over
+    // the target, so the target holds either its old bytes or all the new
+    // ones. Failures are reported to the user. On success the new file,
+    // still open for reading and writing, goes to `replaced` when given.
+    bool WriteThroughTempFile(const wxString& target, const std::function<bool(PosixFile&)>& writer,
+                              PosixFile* replaced = nullptr);
+    // "Message" box with OK.
+    void Tell(const wxString& text);
+
+private:
+    // The value of the saved mark that no list position equals.
+    class InvalidModificationData : public ModificationData
+    {
+    public:
+        void Apply() override {}
+        void Revert() override {}
+        OffsetT GetLength() const override { return 0; }
+    };
+    static InvalidModificationData s_InvalidModification;
+
+    OffsetT Record(std::unique_ptr<ModificationData> record, const UndoCursorState& cursor);
+    // Deletes `first` and every record after it; the list must already end
+    // before `first`.
+    void DropFrom(std::unique_ptr<ModificationData> first);
+
+    std::unique_ptr<ModificationData> m_UndoHead;
+    ModificationData* m_UndoTail = nullptr;
+    ModificationData* m_UndoCurrent = nullptr;
+    // None: the end of the list matches the file.
+    ModificationData* m_SavedMark = nullptr;
+    FileContentHost* m_Host = &FileContentHost::Default();
+};

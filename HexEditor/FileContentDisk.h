@@ -1,0 +1,88 @@
+#pragma once
+// The content of a large file: an ordered list of blocks, each a stretch of
+// the backing file (read on demand) or a stretch held in memory (the bytes
+// the user changed). Opening costs nothing whatever the file's size, and a
+// save writes only what it must.
+#include "FileContentBase.h"
+#include "PosixFile.h"
+
+#include <vector>
+
+class FileContentDisk : public FileContentBase
+{
+public:
+    struct DataBlock
+    {
+        OffsetT start = 0;     // in the content
+        OffsetT fileStart = 0; // in the backing file, while the block is on disk
+        OffsetT size = 0;
+        std::vector<char> data; // empty while on disk, else exactly `size` bytes
+        bool IsFromDisk() const { return data.empty(); }
+    };
+
+    FileContentDisk() = default;
+
+    bool ReadFile(const wxString& path) override;
+    bool WriteFile(const wxString& path) override;
+    OffsetT GetSize() override;
+    OffsetT Read(void* buffer, OffsetT position, OffsetT length) override;
+
+    // The blocks, for tests and for checking the invariants.
+    const std::vector<DataBlock>& Blocks() const { return m_Contents; }
+    // True when the block list holds its invariants.
+    bool ConsistencyCheck() const;
+    const wxString& FileName() const { return m_FileName; }
+
+    // Free space a save through a temporary file needs beyond the content.
+    static constexpr OffsetT kFreeSpaceMargin = 0x20000;
+
+protected:
+    std::unique_ptr<ModificationData> BuildChangeModification(OffsetT position, OffsetT length,
+                                                              const void* data) override;
+    std::unique_ptr<ModificationData> BuildAddModification(OffsetT position, OffsetT length,
+                                                           const void* data) override;
+    std::unique_ptr<ModificationData> BuildRemoveModification(OffsetT position,
+                                                              OffsetT length) override;
+
+private:
+    class DiskModificationData : public ModificationData
+    {
+    public:
+        explicit DiskModificationData(FileContentDisk& content, OffsetT position)
+            : m_Content(content), m_Position(position)
+        {
+        }
+        void Apply() override;
+        void Revert() override;
+        OffsetT GetLength() const override;
+
+        FileContentDisk& m_Content;
+        OffsetT m_Position;
+        std::vector<char> m_OldData;
+        std::vector<char> m_NewData;
+    };
+
+    void ResetBlocks();
+    std::size_t FindBlock(OffsetT position) const;
+    // Cuts block `index` at `position` (relative to the block); the tail
+    // becomes a new block after it, with its bytes when it is in memory.
+    void SplitBlock(std::size_t index, OffsetT position);
+    void MergeBlocks(std::size_t index);
+    void Replace(OffsetT position, OffsetT lengthBefore, OffsetT lengthAfter, const char* bytes);
+    std::vector<char> ReadBytes(OffsetT position, OffsetT length);
+
+    bool WriteToFile(PosixFile& output);
+    // Copies `size` bytes of the backing file at `from` to `output` at `to`,
+    // leaving holes of a sparse file as holes.
+    bool CopyFromBackingFile(PosixFile& output, OffsetT from, OffsetT to, OffsetT size,
+                             const std::function<void(OffsetT)>& advance);
+    bool SaveInPlace();
+    bool SaveThroughTempFile();
+    bool SaveToOtherFile(const wxString& path);
+    bool IsBackingFile(const wxString& path) const;
+    bool CheckFreeSpace();
+
+    wxString m_FileName;
+    PosixFile m_File;
+    std::vector<DataBlock> m_Contents{DataBlock()};
+};

@@ -1,0 +1,114 @@
+#include "PosixFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string NativePath(const wxString& path)
+{
+    return std::string(path.fn_str());
+}
+
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat sa;
+    struct stat sb;
+    if (stat(NativePath(a).c_str(), &sa) != 0 || stat(NativePath(b).c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+PosixFile::~PosixFile()
+{
+    Close();
+}
+
+PosixFile::PosixFile(PosixFile&& other) noexcept : m_Fd(other.m_Fd)
+{
+    other.m_Fd = -1;
+}
+
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_Fd = other.m_Fd;
+        other.m_Fd = -1;
+    }
+    return *this;
+}
+
+bool PosixFile::Open(const wxString& path, int flags, mode_t mode)
+{
+    Close();
+    do
+        m_Fd = open(NativePath(path).c_str(), flags | O_CLOEXEC, mode);
+    while (m_Fd < 0 && errno == EINTR);
+    return m_Fd >= 0;
+}
+
+void PosixFile::Close()
+{
+    if (m_Fd >= 0)
+        close(m_Fd);
+    m_Fd = -1;
+}
+
+std::size_t PosixFile::ReadAt(void* buffer, std::uint64_t position, std::size_t length) const
+{
+    if (m_Fd < 0)
+        return 0;
+    char* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pread(m_Fd, out + done, length - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool PosixFile::WriteAt(const void* buffer, std::uint64_t position, std::size_t length)
+{
+    if (m_Fd < 0)
+        return false;
+    const char* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pwrite(m_Fd, in + done, length - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int64_t PosixFile::Length() const
+{
+    struct stat st;
+    if (m_Fd < 0 || fstat(m_Fd, &st) != 0)
+        return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool PosixFile::Sync()
+{
+    return m_Fd >= 0 && fsync(m_Fd) == 0;
+}
+
+bool PosixFile::Identity(dev_t& device, ino_t& inode) const
+{
+    struct stat st;
+    if (m_Fd < 0 || fstat(m_Fd, &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// An open file descriptor with positioned reads and writes. Positioned I/O
+// keeps saves correct while a repaint reads the same file between two pieces
+// of a save: no shared file position to disturb.
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+class PosixFile
+{
+public:
+    PosixFile() = default;
+    ~PosixFile();
+    PosixFile(PosixFile&& other) noexcept;
+    PosixFile& operator=(PosixFile&& other) noexcept;
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    // open(2) flags and mode; false when the file cannot be opened.
+    bool Open(const wxString& path, int flags, mode_t mode = 0666);
+    bool IsOpened() const { return m_Fd >= 0; }
+    void Close();
+    int Fd() const { return m_Fd; }
+
+    // Reads up to `length` bytes at `position`, retrying short reads; returns
+    // the count read (less only at the end of the file or on an error).
+    std::size_t ReadAt(void* buffer, std::uint64_t position, std::size_t length) const;
+    // Writes all `length` bytes at `position`; false on any failure.
+    bool WriteAt(const void* buffer, std::uint64_t position, std::size_t length);
+
+    // The current length, or -1.
+    std::int64_t Length() const;
+    bool Sync();
+    // Device and inode: two paths name the same file exactly when these match.
+    bool Identity(dev_t& device, ino_t& inode) const;
+
+private:
+    int m_Fd = -1;
+};
+
+// The native (UTF-8 on this system) form of a path for the C library.
+std::string NativePath(const wxString& path);
+
+// True when both paths exist and are the same file (links and other
+// spellings included).
+bool SameFile(const wxString& a, const wxString& b);
