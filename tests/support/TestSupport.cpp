@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <wx/dialog.h>
 
 #ifndef TAVREL_SOURCE_DIR
 #error "TAVREL_SOURCE_DIR must be defined by the build"
@@ -94,6 +96,31 @@ int Run(const wxString& command, std::string* errorOutput)
     if (status == -1)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunModal(wxDialog& dialog, const std::function<void()>& during)
+{
+    DialogAnswerer& answerer = DialogAnswerer::Get();
+    answerer.Unregister();
+    wxTheApp->CallAfter([&answerer, &dialog, during] {
+        answerer.Register();
+        during();
+        if (dialog.IsModal()) {
+            ADD_FAILURE() << "The dialog was still running after the test's steps";
+            dialog.EndModal(wxID_ABORT);
+        }
+    });
+    return dialog.ShowModal();
+}
+
+FileStamp StampOf(const wxString& path)
+{
+    FileStamp stamp;
+    stamp.bytes = ReadFile(path);
+    struct stat st;
+    if (stat(path.fn_str(), &st) == 0)
+        stamp.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    return stamp;
 }
 }
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
+
+class wxDialog;
 
 namespace TestSupport
 {
@@ -42,6 +45,25 @@ wxString BuildDir();
 // Runs `command` through the shell and returns its exit status; its standard
 // error goes to `errorOutput` when given.
 int Run(const wxString& command, std::string* errorOutput = nullptr);
+
+// Runs `dialog` in a real modal loop (the dialog answerer lets this one
+// through) and calls `during` once the loop runs; dialogs that `during`
+// raises are answered as usual. A dialog still modal after `during` fails the
+// test and is ended, so a test never hangs. Returns ShowModal's result.
+int RunModal(wxDialog& dialog, const std::function<void()>& during);
+
+// A file's bytes and modification time (nanoseconds), to show that a viewer
+// left the file alone.
+struct FileStamp
+{
+    std::string bytes;
+    long long mtimeNs = -1;
+    bool operator==(const FileStamp& other) const
+    {
+        return bytes == other.bytes && mtimeNs == other.mtimeNs;
+    }
+};
+FileStamp StampOf(const wxString& path);
 }
 
 // Base fixture: fails the test on unanswered expected dialogs and clears them.

@@ -1,0 +1,58 @@
+#include "SideWindow.h"
+
+#include "FileDialogs.h"
+#include "UserMessage.h"
+
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+// Copying a file onto itself would truncate it before reading it.
+bool IsSameFile(const wxString& a, const wxString& b)
+{
+    struct stat sa, sb;
+    if (stat(a.fn_str(), &sa) != 0 || stat(b.fn_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+}
+
+namespace SideWindow
+{
+void Close(wxDialog& window)
+{
+    if (window.IsModal())
+        window.EndModal(wxID_CANCEL);
+    else
+        window.Hide();
+}
+
+wxString DefaultExportName(const wxString& title)
+{
+    if (title.Find('\\', true) != wxNOT_FOUND)
+        return title.AfterLast('\\');
+    return title.AfterLast('/');
+}
+
+bool ExportCopy(wxWindow* parent, const wxString& source, const wxString& title)
+{
+    wxFileDialog dialog(parent, _("Export to"), wxEmptyString, DefaultExportName(title),
+                        "All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+
+    const wxString target = FileDialogs::ChosenPath(dialog);
+    if (IsSameFile(source, target))
+        return true;
+    if (wxCopyFile(source, target, true))
+        return true;
+    UserMessage::Show(_("Error while exporting file."), "Message");
+    return false;
+}
+}

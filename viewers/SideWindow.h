@@ -1,0 +1,24 @@
+#pragma once
+// What the side windows share: closing without tearing down a running modal
+// loop, and exporting the shown file under a new name.
+#include <wx/string.h>
+
+class wxDialog;
+class wxWindow;
+
+namespace SideWindow
+{
+// Ends the modal run when the window runs modally, else hides it. Whoever
+// opened the window destroys it afterwards; destroying it from inside its own
+// modal loop would delete it while the loop still runs.
+void Close(wxDialog& window);
+
+// The file name Export proposes: the title after its last backslash or, when
+// it has none, after its last slash.
+wxString DefaultExportName(const wxString& title);
+
+// Asks for a target in the "Export to" dialog and copies `source` there
+// byte for byte. A failed copy is reported to the user. Returns true when the
+// target holds the file's bytes afterwards.
+bool ExportCopy(wxWindow* parent, const wxString& source, const wxString& title);
+}

@@ -1,0 +1,45 @@
+#include "imageViewerDialog.h"
+
+#include "SideWindow.h"
+#include "wndImageViewer.h"
+
+#include <wx/accel.h>
+#include <wx/persist/toplevel.h>
+
+imageViewerDialog::imageViewerDialog(wxWindow* parent)
+    : imgViewerDlg(parent, wxID_ANY, "Image Viewer", wxDefaultPosition, wxSize(711, 558),
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    SetName("imageViewer");
+    wxPersistentRegisterAndRestore(this, "imageViewer");
+
+    wxAcceleratorEntry entries[2];
+    entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
+    entries[1].Set(wxACCEL_CTRL, 'Q', wxID_CANCEL);
+    SetAcceleratorTable(wxAcceleratorTable(2, entries));
+}
+
+imageViewerDialog::~imageViewerDialog() = default;
+
+bool imageViewerDialog::LoadFile(const wxString& path, const wxString& title)
+{
+    m_title = title;
+    m_path = path;
+    SetTitle(m_title);
+    return m_viewer->LoadImage(path);
+}
+
+void imageViewerDialog::OnClose(wxCloseEvent&)
+{
+    SideWindow::Close(*this);
+}
+
+void imageViewerDialog::OnQuit(wxCommandEvent&)
+{
+    SideWindow::Close(*this);
+}
+
+void imageViewerDialog::OnExport(wxCommandEvent&)
+{
+    SideWindow::ExportCopy(this, m_path, m_title);
+}
