@@ -44,18 +44,18 @@ bool CMyEditor::LoadFile(const wxString& path)
         wxMessageBox(_("File doesn't exists."), "Message", wxOK | wxCENTRE);
         return false;
     }
-    const char* text = m_plist.LoadFile(path, &m_format);
-    if (text) {
-        PrepareDocument();
-        ReplaceWholeText(text);
-        ResetHistory();
-        m_filename = path;
-        return true;
-    }
-    ClearWholeText();
+    // A file that cannot be read or converted leaves the document as it
+    // was: the user's unsaved text is worth more than an empty editor.
+    int format = m_format;
+    const char* text = m_plist.LoadFile(path, &format);
+    if (!text)
+        return false;
+    PrepareDocument();
+    ReplaceWholeText(text);
     ResetHistory();
-    m_filename.clear();
-    return false;
+    m_filename = path;
+    m_format = format;
+    return true;
 }
 
 bool CMyEditor::ReplaceData(const char* bytes, int count)

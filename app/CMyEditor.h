@@ -21,7 +21,8 @@ public:
     // Fonts, colours, folding and margins; the owner calls it once.
     void InitializeStyles();
 
-    // Reads a property-list file (either form) as the document.
+    // Reads a property-list file (either form) as the document. When the file
+    // cannot be read or converted, the document stays as it was.
     bool LoadFile(const wxString& path);
     // Replaces the text with property-list bytes as one undoable step; the
     // document then counts as modified. Always true.

@@ -1,25 +1,329 @@
 #include "TavrelFrame.h"
 
+#include "CMyEditor.h"
+#include "CMyTreeList.h"
+#include "FileDialogs.h"
 #include "SettingsStore.h"
+#include "TavrelIds.h"
 
-TavrelFrame::TavrelFrame(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Tavrel", wxDefaultPosition, wxSize(800, 600))
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/mstream.h>
+#include <wx/msgdlg.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
 {
-    SetMinSize(wxSize(640, 480));
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        g_windowPosition->Save("MainFrame", this);
-        Destroy();
-    });
+constexpr int kListPage = 1;
+const char* const kTitle = "Tavrel for Windows";
+const char* const kRecentGroup = "/Recent File List";
 }
 
-TavrelFrame::~TavrelFrame() = default;
+// clang-format off
+wxBEGIN_EVENT_TABLE(TavrelFrame, FrmTavrel)
+    EVT_MENU_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, TavrelFrame::OnRecentFile)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+TavrelFrame::TavrelFrame(wxWindow* parent)
+    : FrmTavrel(parent, wxID_ANY, kTitle, wxDefaultPosition, wxSize(640, 480),
+                wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      m_fileHistory(RECENT_FILE_COUNT, ID_RECENT_FIRST)
+{
+    SetStatusText(wxString(), 0);
+    SetStatusText(_("Tavrel V 2.1"), 1);
+    m_editor->InitializeStyles();
+}
+
+TavrelFrame::~TavrelFrame()
+{
+    SaveHistory();
+}
+
+wxString TavrelFrame::GetVersionText(bool withPlatform) const
+{
+    wxString text = _("Tavrel V 2.1");
+    if (withPlatform)
+        text += " for Windows";
+    return text;
+}
+
+// ---- recent files ------------------------------------------------------------
 
 void TavrelFrame::LoadRecentFiles()
 {
+    m_fileHistory.UseMenu(m_menuRecentFiles);
+    if (!g_config)
+        return;
+    g_config->SetPath(kRecentGroup);
+    m_fileHistory.Load(*g_config);
+}
+
+void TavrelFrame::SaveHistory()
+{
+    if (!g_config)
+        return;
+    g_config->SetPath(kRecentGroup);
+    m_fileHistory.Save(*g_config);
+    SettingsStore::Flush();
+}
+
+void TavrelFrame::OnRecentFile(wxCommandEvent& event)
+{
+    const size_t index = static_cast<size_t>(event.GetId() - ID_RECENT_FIRST);
+    if (index >= m_fileHistory.GetCount())
+        return;
+    const wxString path = m_fileHistory.GetHistoryFile(index);
+    if (!path.empty())
+        OpenFile(path);
+}
+
+void TavrelFrame::OnClearHistory(wxCommandEvent&)
+{
+    while (m_fileHistory.GetCount() > 0)
+        m_fileHistory.RemoveFileFromHistory(0);
+    SaveHistory();
+}
+
+// ---- the two views -----------------------------------------------------------
+
+void TavrelFrame::RebuildTree()
+{
+    const wxCharBuffer text = m_editor->GetTextRaw();
+    const char* bytes = text.data() ? text.data() : "";
+    wxMemoryInputStream stream(bytes, std::strlen(bytes));
+    m_treeList->LoadXml(stream);
+}
+
+void TavrelFrame::WriteBackTree()
+{
+    wxMemoryOutputStream out;
+    // The editor holds UTF-8, whatever the text declared when it was read.
+    m_treeList->m_doc.SetFileEncoding("UTF-8");
+    m_treeList->m_doc.Save(out, 2);
+    std::vector<char> bytes(out.GetLength());
+    out.CopyTo(bytes.data(), bytes.size());
+    m_editor->ReplaceData(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void TavrelFrame::WriteBackShownTree()
+{
+    if (m_notebook->GetSelection() != kListPage || !m_treeList->m_modified)
+        return;
+    WriteBackTree();
+    // The text now holds the tree's changes; writing them again when the
+    // page changes would only add a second, identical replacement.
+    m_treeList->m_modified = false;
+}
+
+void TavrelFrame::OnPageChanged(wxNotebookEvent& event)
+{
+    if (event.GetSelection() == kListPage)
+        RebuildTree();
+    else if (m_treeList->m_modified)
+        WriteBackTree();
+    event.Skip();
+}
+
+void TavrelFrame::OnTreeDoubleClick(wxMouseEvent& event)
+{
+    m_treeList->EditSelectedValue();
+    event.Skip();
+}
+
+// ---- document commands -------------------------------------------------------
+
+bool TavrelFrame::ConfirmDiscard()
+{
+    if (!m_editor->IsModified())
+        return true;
+    const int answer = wxMessageBox("The file has changed.\nDo you want to save the changes?",
+                                    "Tavrel", wxYES_NO | wxCANCEL | wxCENTRE);
+    if (answer == wxCANCEL)
+        return false;
+    return answer == wxNO || SaveDocument();
+}
+
+bool TavrelFrame::SaveDocument()
+{
+    WriteBackShownTree();
+    if (!m_editor->GetFileName().empty() || !m_editor->IsModified())
+        return m_editor->Save();
+
+    // A document without a file needs a name before anything is written.
+    wxFileDialog dialog(this, "Save file", wxString(), wxString(), "plist File (*.plist)|*.plist",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const wxString path = FileDialogs::ChosenPath(dialog);
+    if (!m_editor->SaveAsNewFile(path))
+        return false;
+    SetTitle(path);
+    m_fileHistory.AddFileToHistory(path);
+    return true;
 }
 
 bool TavrelFrame::OpenFile(const wxString& path)
 {
+    // A missing file is reported by the editor and replaces nothing, so
+    // there is nothing to ask about.
+    if (wxFileExists(path)) {
+        WriteBackShownTree();
+        if (!ConfirmDiscard())
+            return false;
+    }
+    if (!m_editor->LoadFile(path))
+        return false;
     SetTitle(path);
+    if (m_notebook->GetSelection() == kListPage)
+        RebuildTree();
+    m_fileHistory.AddFileToHistory(path);
     return true;
+}
+
+void TavrelFrame::OnOpen(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, _("Choose a plist file"), wxString(), wxString(),
+                        _("plist files (*.plist)|*.plist"), wxFD_OPEN, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_OK)
+        OpenFile(FileDialogs::ChosenPath(dialog));
+}
+
+void TavrelFrame::OnNew(wxCommandEvent&)
+{
+    WriteBackShownTree();
+    if (!m_editor->NewFile([this] { return SaveDocument(); }))
+        return;
+    // The old tree belongs to the old document: it must never be written
+    // into the new one.
+    m_treeList->m_doc = wxXmlDocument();
+    RebuildTree();
+    SetTitle(kTitle);
+}
+
+void TavrelFrame::OnSave(wxCommandEvent&)
+{
+    SaveDocument();
+}
+
+void TavrelFrame::OnSaveAs(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, "Save file", wxString(), wxString(), "plist File (*.plist)|*.plist",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    WriteBackShownTree();
+    const wxString path = FileDialogs::ChosenPath(dialog);
+    if (m_editor->SaveFile(path))
+        m_fileHistory.AddFileToHistory(path);
+}
+
+bool TavrelFrame::CloseWindow()
+{
+    WriteBackShownTree();
+    if (!ConfirmDiscard())
+        return false;
+    if (g_windowPosition)
+        g_windowPosition->Save("MainFrame", this);
+    Destroy();
+    return true;
+}
+
+void TavrelFrame::OnClose(wxCloseEvent& event)
+{
+    if (CloseWindow())
+        return;
+    if (event.CanVeto())
+        event.Veto();
+    else
+        Destroy();
+}
+
+void TavrelFrame::OnQuit(wxCommandEvent&)
+{
+    CloseWindow();
+}
+
+void TavrelFrame::OnAbout(wxCommandEvent&)
+{
+    wxMessageBox(GetVersionText(true), _("Welcome to..."), wxOK | wxCENTRE, this);
+}
+
+// ---- commands passed on to the editor ----------------------------------------
+
+void TavrelFrame::ForwardToEditor(wxEvent& event)
+{
+    // An event the editor leaves unhandled climbs back up to this window;
+    // it must not come round again.
+    if (!m_editor || m_forwarding)
+        return;
+    m_forwarding = true;
+    m_editor->GetEventHandler()->ProcessEvent(event);
+    m_forwarding = false;
+}
+
+void TavrelFrame::OnUndo(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnRedo(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnCut(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnCopy(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnPaste(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnDelete(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnSelectAll(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnFind(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnFindNext(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnReplace(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnToggleBookmark(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnNextBookmark(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnPrevBookmark(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnToggleLineNumbers(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnToggleFolding(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnToggleBookmarkMargin(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnToggleOvertype(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnToggleWrap(wxCommandEvent& event) { ForwardToEditor(event); }
+void TavrelFrame::OnToggleReadOnly(wxCommandEvent& event) { ForwardToEditor(event); }
+
+void TavrelFrame::OnUpdateUndo(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_editor->GetReadOnly() && m_editor->CanUndo());
+}
+
+void TavrelFrame::OnUpdateRedo(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_editor->GetReadOnly() && m_editor->CanRedo());
+}
+
+void TavrelFrame::OnUpdateLineNumbers(wxUpdateUIEvent& event)
+{
+    event.Check(m_editor->LineNumbersShown());
+}
+
+void TavrelFrame::OnUpdateFolding(wxUpdateUIEvent& event)
+{
+    event.Check(m_editor->FoldMarginShown());
+}
+
+void TavrelFrame::OnUpdateBookmarkMargin(wxUpdateUIEvent& event)
+{
+    event.Check(m_editor->BookmarkMarginShown());
+}
+
+void TavrelFrame::OnUpdateOvertype(wxUpdateUIEvent& event)
+{
+    event.Check(m_editor->GetOvertype());
+}
+
+void TavrelFrame::OnUpdateWrap(wxUpdateUIEvent& event)
+{
+    event.Check(m_editor->GetWrapMode() != 0);
+}
+
+void TavrelFrame::OnUpdateReadOnly(wxUpdateUIEvent& event)
+{
+    event.Check(m_editor->GetReadOnly());
 }

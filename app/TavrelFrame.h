@@ -1,14 +1,87 @@
 #pragma once
-// The main window. (Minimal for now: the full window with its menus, toolbar
-// and notebook replaces this.)
-#include <wx/frame.h>
+// The main window: opens, creates and saves the document of the "XML View",
+// keeps the "List View" in step with the text, the recent files, the close
+// prompt, printing, and passes edit and view commands on to the editor.
+#include "FrmTavrel.h"
 
-class TavrelFrame : public wxFrame
+#include <wx/filehistory.h>
+
+class TavrelFrame : public FrmTavrel
 {
 public:
     explicit TavrelFrame(wxWindow* parent);
     ~TavrelFrame() override;
 
-    void LoadRecentFiles();
+    // Opens `path` as the document, after asking whether to save a modified
+    // one. False when the document was kept.
     bool OpenFile(const wxString& path);
+    void LoadRecentFiles();
+    wxString GetVersionText(bool withPlatform) const;
+
+    CMyEditor* GetEditor() const { return m_editor; }
+    CMyTreeList* GetTreeList() const { return m_treeList; }
+    wxNotebook* GetNotebook() const { return m_notebook; }
+    wxFileHistory& GetFileHistory() { return m_fileHistory; }
+
+protected:
+    void OnClose(wxCloseEvent& event) override;
+    void OnNew(wxCommandEvent& event) override;
+    void OnOpen(wxCommandEvent& event) override;
+    void OnSave(wxCommandEvent& event) override;
+    void OnSaveAs(wxCommandEvent& event) override;
+    void OnQuit(wxCommandEvent& event) override;
+    void OnUndo(wxCommandEvent& event) override;
+    void OnUpdateUndo(wxUpdateUIEvent& event) override;
+    void OnRedo(wxCommandEvent& event) override;
+    void OnUpdateRedo(wxUpdateUIEvent& event) override;
+    void OnCut(wxCommandEvent& event) override;
+    void OnCopy(wxCommandEvent& event) override;
+    void OnPaste(wxCommandEvent& event) override;
+    void OnDelete(wxCommandEvent& event) override;
+    void OnSelectAll(wxCommandEvent& event) override;
+    void OnFind(wxCommandEvent& event) override;
+    void OnFindNext(wxCommandEvent& event) override;
+    void OnReplace(wxCommandEvent& event) override;
+    void OnToggleBookmark(wxCommandEvent& event) override;
+    void OnNextBookmark(wxCommandEvent& event) override;
+    void OnPrevBookmark(wxCommandEvent& event) override;
+    void OnToggleLineNumbers(wxCommandEvent& event) override;
+    void OnUpdateLineNumbers(wxUpdateUIEvent& event) override;
+    void OnToggleFolding(wxCommandEvent& event) override;
+    void OnUpdateFolding(wxUpdateUIEvent& event) override;
+    void OnToggleBookmarkMargin(wxCommandEvent& event) override;
+    void OnUpdateBookmarkMargin(wxUpdateUIEvent& event) override;
+    void OnToggleOvertype(wxCommandEvent& event) override;
+    void OnUpdateOvertype(wxUpdateUIEvent& event) override;
+    void OnToggleWrap(wxCommandEvent& event) override;
+    void OnUpdateWrap(wxUpdateUIEvent& event) override;
+    void OnToggleReadOnly(wxCommandEvent& event) override;
+    void OnUpdateReadOnly(wxUpdateUIEvent& event) override;
+    void OnAbout(wxCommandEvent& event) override;
+    void OnTreeDoubleClick(wxMouseEvent& event) override;
+    void OnPageChanged(wxNotebookEvent& event) override;
+    void OnClearHistory(wxCommandEvent& event) override;
+    void OnRecentFile(wxCommandEvent& event);
+
+private:
+    void ForwardToEditor(wxEvent& event);
+    // Writes the List View's document back into the text.
+    void WriteBackTree();
+    // The same, when the List View is shown and holds changes.
+    void WriteBackShownTree();
+    void RebuildTree();
+    // Saves the document; an unnamed one goes through a save dialog and
+    // takes the chosen name. False when nothing was saved.
+    bool SaveDocument();
+    // Asks whether to save a modified document before it is replaced or
+    // closed. False on Cancel or when the chosen save failed.
+    bool ConfirmDiscard();
+    // Close and Quit: false when the window stays open.
+    bool CloseWindow();
+    void SaveHistory();
+
+    wxFileHistory m_fileHistory;
+    bool m_forwarding = false;
+
+    wxDECLARE_EVENT_TABLE();
 };

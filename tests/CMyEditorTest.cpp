@@ -13,12 +13,7 @@ using namespace TestSupport;
 
 namespace
 {
-const std::string kXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n<dict>\n\t<key>name</key>\n\t<string>Tavrel</string>\n"
-    "</dict>\n</plist>\n";
+const std::string& kXml = SamplePlistXml();
 
 class CMyEditorTest : public GuiTest
 {
@@ -131,15 +126,27 @@ TEST_F(CMyEditorTest, MissingFileKeepsDocument)
     EXPECT_TRUE(editor->GetModify());
 }
 
-TEST_F(CMyEditorTest, EmptyFileLeavesEmptyUnnamedDocument)
+TEST_F(CMyEditorTest, UnreadableFileKeepsDocument)
 {
-    ASSERT_TRUE(editor->LoadFile(WriteXml("a.plist")));
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_FALSE(editor->LoadFile(WriteXml("empty.plist", "")));
-    EXPECT_EQ(Dialogs().LastMessage(), "File is empty.");
-    EXPECT_EQ(Text(), "");
-    EXPECT_TRUE(editor->GetFileName().empty());
-    EXPECT_FALSE(editor->GetModify());
+    const wxString path = WriteXml("a.plist");
+    ASSERT_TRUE(editor->LoadFile(path));
+    editor->AppendText("x");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {{"empty.plist", "", "File is empty."},
+                 {"corrupt.bplist", "bplist00 but not really a property list", "Invalid plist."}};
+    for (const auto& c : cases) {
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_FALSE(editor->LoadFile(WriteXml(c.name, c.bytes)));
+        EXPECT_EQ(Dialogs().LastMessage(), c.message);
+        EXPECT_EQ(Text(), kXml + "x");
+        EXPECT_EQ(editor->GetFileName(), path);
+        EXPECT_EQ(editor->GetFormat(), PLIST_FILE_XML);
+        EXPECT_TRUE(editor->GetModify());
+    }
 }
 
 TEST_F(CMyEditorTest, LoadInReadOnlyModeReplacesTextAndStaysReadOnly)

@@ -58,6 +58,17 @@ bool Exists(const wxString& path)
     return wxFileName::Exists(path);
 }
 
+const std::string& SamplePlistXml()
+{
+    static const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n\t<key>name</key>\n\t<string>Tavrel</string>\n"
+        "\t<key>count</key>\n\t<integer>3</integer>\n</dict>\n</plist>\n";
+    return xml;
+}
+
 void Pump(int rounds)
 {
     for (int i = 0; i < rounds; ++i) {

@@ -34,6 +34,10 @@ std::string ReadFile(const wxString& path);
 void WriteFile(const wxString& path, const std::string& bytes);
 bool Exists(const wxString& path);
 
+// A small XML property list: a dict with the string "name" = "Tavrel" and
+// the integer "count" = 3, laid out one element per line.
+const std::string& SamplePlistXml();
+
 // Processes pending events and idle handlers until the queue is quiet.
 void Pump(int rounds = 5);
 

@@ -1,0 +1,339 @@
+// The main window: form, documents, recent files, the two views and closing.
+#include "CMyEditor.h"
+#include "CMyTreeList.h"
+#include "SettingsStore.h"
+#include "TavrelFrame.h"
+#include "TavrelIds.h"
+#include "TestSupport.h"
+
+#include <wx/filename.h>
+#include <wx/weakref.h>
+
+using namespace TestSupport;
+
+namespace
+{
+const std::string& kXml = SamplePlistXml();
+
+class TavrelFrameTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStore::Create();
+        // Every test starts without the history of the one before.
+        g_config->DeleteGroup("/Recent File List");
+        Open();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->GetEditor()->SetSavePoint();
+            frame->Destroy();
+        }
+        Pump();
+        SettingsStore::Destroy();
+        GuiTest::TearDown();
+    }
+
+    void Open()
+    {
+        frame = new TavrelFrame(nullptr);
+        frame->LoadRecentFiles();
+        frame->Show();
+        Pump();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame.get());
+        frame->GetEventHandler()->ProcessEvent(event);
+        Pump();
+    }
+
+    // Closes the window as its close box does; true when it went.
+    bool Close()
+    {
+        frame->Close();
+        Pump();
+        return !frame;
+    }
+
+    void ShowPage(int page)
+    {
+        frame->GetNotebook()->SetSelection(page);
+        Pump();
+    }
+
+    std::string Text() { return std::string(frame->GetEditor()->GetTextRaw().data()); }
+
+    wxString WriteXml(const wxString& name, const std::string& bytes = kXml)
+    {
+        WriteFile(dir.File(name), bytes);
+        return dir.File(name);
+    }
+
+    // Opens a file and changes it.
+    wxString OpenModified(const wxString& name = "a.plist")
+    {
+        const wxString path = WriteXml(name);
+        EXPECT_TRUE(frame->OpenFile(path));
+        frame->GetEditor()->AppendText(" ");
+        return path;
+    }
+
+    TempDir dir;
+    wxWeakRef<TavrelFrame> frame;
+};
+
+const char* kPrompt = "The file has changed.\nDo you want to save the changes?";
+}
+
+TEST_F(TavrelFrameTest, FormLayout)
+{
+    EXPECT_EQ(frame->GetTitle(), "Tavrel for Windows");
+    EXPECT_EQ(frame->GetName(), "frame");
+    frame->SetSize(300, 200);
+    Pump();
+    EXPECT_GE(frame->GetSize().x, 640);
+    EXPECT_GE(frame->GetSize().y, 480);
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+
+    const struct
+    {
+        int id;
+        const char* label;
+        const char* help;
+        wxItemKind kind;
+    } items[] = {
+        {wxID_NEW, "&New\tCTRL+N", "Create a new plist document.", wxITEM_NORMAL},
+        {wxID_SAVEAS, "Save &As", "Save the active document with a new name.", wxITEM_NORMAL},
+        {ID_QUIT, "&Quit\tAlt+F4", "Quit the application", wxITEM_NORMAL},
+        {wxID_REDO, "&Redo\tCTRL+SHIFT+Z", "Redo the priviously undone action.", wxITEM_NORMAL},
+        {wxID_DELETE, "&Delete\tDEL", "Delete the selection.", wxITEM_NORMAL},
+        {ID_BOOKMARK_PREV, "Previous Bookmark\tSHIFT+F2", "Find previous bookmarker.",
+         wxITEM_NORMAL},
+        {ID_TOGGLE_OVERTYPE, "&Overwrite mode\tINS", "Toggle overwrite mode.", wxITEM_CHECK},
+        {ID_TOGGLE_READONLY, "Read only mode", "Toggle read only mode.", wxITEM_CHECK},
+        {ID_CLEAR_HISTORY, "Clear History", "Clear the recent files list.", wxITEM_NORMAL},
+        {wxID_ABOUT, "&About\tF1", "Show info about this application", wxITEM_NORMAL},
+    };
+    for (const auto& i : items) {
+        wxMenuItem* item = bar->FindItem(i.id);
+        ASSERT_NE(item, nullptr) << i.label;
+        EXPECT_EQ(item->GetItemLabel(), i.label);
+        EXPECT_EQ(item->GetHelp(), i.help);
+        EXPECT_EQ(item->GetKind(), i.kind) << i.label;
+    }
+    EXPECT_TRUE(bar->FindItem(wxID_CUT)->GetBitmap().IsOk());
+
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_EQ(tools->GetToolsCount(), 11u);
+    EXPECT_EQ(tools->GetToolShortHelp(wxID_COPY),
+              "Copy the seleciton and put it on the clipboard.");
+    EXPECT_TRUE(tools->FindById(wxID_ABOUT)->GetNormalBitmap().IsOk());
+
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "Tavrel V 2.1");
+    wxNotebook* book = frame->GetNotebook();
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    EXPECT_EQ(book->GetPageText(0), "XML View");
+    EXPECT_EQ(book->GetPageText(1), "List View");
+    EXPECT_EQ(book->GetSelection(), 0);
+}
+
+TEST_F(TavrelFrameTest, CommandsReachTheEditorOnEitherPage)
+{
+    frame->OpenFile(WriteXml("a.plist"));
+    ShowPage(1);
+    Command(wxID_SELECTALL);
+    EXPECT_EQ(frame->GetEditor()->GetSelectionEnd(), frame->GetEditor()->GetLength());
+
+    Command(ID_TOGGLE_LINE_NUMBERS);
+    EXPECT_FALSE(frame->GetEditor()->LineNumbersShown());
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_TOGGLE_LINE_NUMBERS));
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_TOGGLE_FOLD_MARGIN));
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+
+    Command(ID_TOGGLE_READONLY);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_TOGGLE_READONLY));
+}
+
+TEST_F(TavrelFrameTest, ClosingUnmodifiedSavesPositionWithoutAsking)
+{
+    frame->SetSize(100, 50, 700, 500);
+    Pump();
+    ASSERT_TRUE(Close());
+    EXPECT_TRUE(Dialogs().Shown().empty());
+    g_config->SetPath("/Settings");
+    EXPECT_TRUE(g_config->HasEntry("MainFrame"));
+    EXPECT_EQ(g_config->Read("MainFrameMaxmized", ""), "no");
+}
+
+TEST_F(TavrelFrameTest, ClosePromptAnswers)
+{
+    const wxString path = OpenModified();
+
+    Dialogs().ExpectMessage(wxID_CANCEL);
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(Dialogs().LastMessage(), kPrompt);
+    EXPECT_EQ(Dialogs().Shown().back().title, "Tavrel");
+
+    Dialogs().ExpectMessage(wxID_YES);
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(ReadFile(path).back(), '\n');
+    EXPECT_NE(ReadFile(path), kXml + " "); // rewritten through the converter
+
+    Open();
+    OpenModified("b.plist");
+    Dialogs().ExpectMessage(wxID_NO);
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(ReadFile(dir.File("b.plist")), kXml);
+}
+
+TEST_F(TavrelFrameTest, FailedSaveAtClosePromptKeepsWindowOpen)
+{
+    const wxString path = OpenModified();
+    wxRemoveFile(path);
+    wxFileName::Rmdir(dir.Path());
+    Dialogs().ExpectMessage(wxID_YES);
+    Dialogs().ExpectMessage(wxID_OK); // the converter's write error
+    EXPECT_FALSE(Close());
+    EXPECT_TRUE(frame->GetEditor()->IsModified());
+}
+
+TEST_F(TavrelFrameTest, UnnamedDocumentIsSavedThroughSaveAs)
+{
+    frame->GetEditor()->SetTextRaw(kXml.c_str());
+
+    // Save: cancelled, then given a name that the document keeps.
+    Dialogs().ExpectFile("");
+    Command(wxID_SAVE);
+    EXPECT_TRUE(frame->GetEditor()->IsModified());
+    const wxString path = dir.File("new.plist");
+    Dialogs().ExpectFile(path);
+    Command(wxID_SAVE);
+    EXPECT_EQ(ReadFile(path).substr(0, 5), "<?xml");
+    EXPECT_FALSE(frame->GetEditor()->IsModified());
+    EXPECT_EQ(frame->GetTitle(), path);
+    EXPECT_EQ(frame->GetFileHistory().GetHistoryFile(0), path);
+
+    // The close prompt's Yes takes the same road; Cancel there keeps it open.
+    Command(wxID_NEW);
+    frame->GetEditor()->SetTextRaw(kXml.c_str());
+    Dialogs().ExpectMessage(wxID_YES);
+    Dialogs().ExpectFile("");
+    EXPECT_FALSE(Close());
+    Dialogs().ExpectMessage(wxID_YES);
+    Dialogs().ExpectFile(dir.File("closed.plist"));
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(ReadFile(dir.File("closed.plist")).substr(0, 5), "<?xml");
+}
+
+TEST_F(TavrelFrameTest, NewDocumentHasNoFileName)
+{
+    const wxString path = OpenModified();
+    Dialogs().ExpectMessage(wxID_NO);
+    Command(wxID_NEW);
+    EXPECT_TRUE(frame->GetEditor()->GetFileName().empty());
+    EXPECT_EQ(frame->GetTitle(), "Tavrel for Windows");
+    frame->GetEditor()->SetTextRaw(kXml.c_str());
+    Dialogs().ExpectFile("");
+    Command(wxID_SAVE);
+    EXPECT_EQ(ReadFile(path), kXml);
+}
+
+TEST_F(TavrelFrameTest, OpenOverModifiedDocumentAsks)
+{
+    const wxString first = OpenModified();
+    const wxString second = WriteXml("b.plist", kXml + "<!-- b -->\n");
+
+    Dialogs().ExpectMessage(wxID_CANCEL);
+    EXPECT_FALSE(frame->OpenFile(second));
+    EXPECT_EQ(Text(), kXml + " ");
+    EXPECT_EQ(frame->GetTitle(), first);
+
+    Dialogs().ExpectMessage(wxID_NO);
+    EXPECT_TRUE(frame->OpenFile(second));
+    EXPECT_EQ(Text(), kXml + "<!-- b -->\n");
+    EXPECT_EQ(frame->GetTitle(), second);
+
+    // A missing file says so and keeps everything.
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(frame->OpenFile(dir.File("gone.plist")));
+    EXPECT_EQ(Dialogs().LastMessage(), "File doesn't exists.");
+    EXPECT_EQ(frame->GetTitle(), second);
+}
+
+TEST_F(TavrelFrameTest, RecentFilesPersistAndClear)
+{
+    const wxString a = WriteXml("a.plist");
+    const wxString b = WriteXml("b.plist");
+    frame->OpenFile(a);
+    frame->OpenFile(b);
+    frame->OpenFile(a);
+    ASSERT_TRUE(Close());
+
+    Open();
+    wxFileHistory& history = frame->GetFileHistory();
+    ASSERT_EQ(history.GetCount(), 2u);
+    EXPECT_EQ(history.GetHistoryFile(0), a);
+    EXPECT_EQ(history.GetHistoryFile(1), b);
+
+    Command(ID_RECENT_FIRST + 1);
+    EXPECT_EQ(frame->GetTitle(), b);
+
+    Command(ID_CLEAR_HISTORY);
+    EXPECT_EQ(history.GetCount(), 0u);
+    g_config->SetPath("/Recent File List");
+    EXPECT_EQ(g_config->Read("file1", "x"), "");
+}
+
+TEST_F(TavrelFrameTest, ListViewFollowsTheText)
+{
+    const wxString path = WriteXml("a.plist");
+    frame->OpenFile(path);
+    ShowPage(1);
+    CMyTreeList* tree = frame->GetTreeList();
+    ASSERT_NE(tree->m_doc.GetRoot(), nullptr);
+    EXPECT_GT(tree->GetItemCount(), 0);
+
+    // A value changed in the tree reaches the text when the page changes.
+    wxXmlNode* value = tree->m_doc.GetRoot()->GetChildren()->GetChildren()->GetNext();
+    value->GetChildren()->SetContent("Changed");
+    tree->m_modified = true;
+    ShowPage(0);
+    EXPECT_NE(Text().find("<string>Changed</string>"), std::string::npos);
+    EXPECT_TRUE(frame->GetEditor()->IsModified());
+    frame->GetEditor()->Undo();
+    EXPECT_EQ(Text(), kXml);
+}
+
+TEST_F(TavrelFrameTest, SaveAndNewOnListViewHandleTheTree)
+{
+    const wxString path = WriteXml("a.plist");
+    frame->OpenFile(path);
+    ShowPage(1);
+    CMyTreeList* tree = frame->GetTreeList();
+    wxXmlNode* value = tree->m_doc.GetRoot()->GetChildren()->GetChildren()->GetNext();
+    value->GetChildren()->SetContent("Saved");
+    tree->m_modified = true;
+    Command(wxID_SAVE);
+    EXPECT_NE(ReadFile(path).find("<string>Saved</string>"), std::string::npos);
+    EXPECT_FALSE(frame->GetEditor()->IsModified());
+
+    // New: the old tree never reaches the new document.
+    tree->m_modified = true;
+    Dialogs().ExpectMessage(wxID_NO);
+    Command(wxID_NEW);
+    EXPECT_FALSE(tree->m_modified);
+    ShowPage(0);
+    EXPECT_EQ(Text(), "");
+}
