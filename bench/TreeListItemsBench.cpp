@@ -1,0 +1,92 @@
+// Appending rows to the tree-list control and walking them, flat (one dict
+// of N entries) and nested (dicts of 10 entries, 5 levels deep), for N =
+// 10,000 and 100,000. The time per row must stay flat as N grows.
+#include "xxTreeListCtrl.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Appends up to `left` rows under `parent`: 10 per dict, dicts 5 levels deep.
+void AppendNested(xxTreeListCtrl* tree, const wxTreeItemId& parent, size_t& left, int depth)
+{
+    for (int i = 0; i < 10 && left > 0; ++i) {
+        --left;
+        const wxTreeItemId item = tree->AppendItem(parent, wxString::Format("key%zu", left));
+        tree->SetItemText(item, 1, depth < 5 ? "dict" : "string");
+        tree->SetItemText(item, 2, "value");
+        if (depth < 5)
+            AppendNested(tree, item, left, depth + 1);
+    }
+}
+
+void Run(wxFrame* frame, size_t count, bool nested)
+{
+    auto* tree = new xxTreeListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400), 0x2009);
+    tree->AddColumn("Key", 200);
+    tree->AddColumn("Type", 200);
+    tree->AddColumn("Value", 140);
+    const wxTreeItemId root = tree->AddRoot("Root");
+
+    const double append = Seconds([&] {
+        size_t left = count;
+        if (nested) {
+            while (left > 0)
+                AppendNested(tree, root, left, 1);
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                const wxTreeItemId item = tree->AppendItem(root, wxString::Format("key%zu", i));
+                tree->SetItemText(item, 1, "string");
+                tree->SetItemText(item, 2, "value");
+            }
+        }
+    });
+    size_t visited = 0;
+    const double walkNext = Seconds([&] {
+        for (wxTreeItemId i = root; i.IsOk(); i = tree->GetNext(i))
+            ++visited;
+    });
+    size_t siblings = 0;
+    const double walkSiblings = Seconds([&] {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId i = tree->GetFirstChild(root, cookie); i.IsOk(); i = tree->GetNextSibling(i))
+            ++siblings;
+    });
+    const double remove = Seconds([&] { tree->DeleteRoot(); });
+    std::printf("%-6s N=%-7zu append %7.1f ms (%5.2f us/row)  GetNext walk %6.1f ms (%5.3f us/row, %zu rows)"
+                "  sibling walk %6.1f ms  DeleteRoot %6.1f ms\n",
+                nested ? "nested" : "flat", count, append * 1e3, append * 1e6 / count,
+                walkNext * 1e3, walkNext * 1e6 / visited, visited, walkSiblings * 1e3,
+                remove * 1e3);
+    tree->Destroy();
+}
+}
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
+        return 2;
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    for (bool nested : {false, true})
+        for (size_t count : {10000u, 100000u})
+            Run(frame, count, nested);
+    frame->Destroy();
+    wxEntryCleanup();
+    return 0;
+}

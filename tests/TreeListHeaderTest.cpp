@@ -1,0 +1,185 @@
+// Columns and the column header of the tree-list control.
+#include "TreeListFixture.h"
+
+#include <wx/renderer.h>
+
+using namespace TestSupport;
+
+namespace
+{
+class TreeListHeaderTest : public TreeListFixture
+{
+protected:
+    xxTreeListHeaderWindow* Header() { return tree->GetHeaderWindow(); }
+    int HeaderY() { return Header()->GetClientSize().GetHeight() / 2; }
+};
+}
+
+TEST_F(TreeListHeaderTest, InvalidIndexesAnswerDefaultsAndChangeNothing)
+{
+    MakeTree();
+    for (int column : {-1, 3, 99}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(tree->GetColumnWidth(column), -1);
+        EXPECT_EQ(tree->GetColumnText(column), "");
+        EXPECT_EQ(tree->GetColumnImage(column), -1);
+        EXPECT_EQ(tree->GetColumnAlignment(column), wxALIGN_LEFT);
+        EXPECT_TRUE(tree->IsColumnShown(column));
+        EXPECT_FALSE(tree->IsColumnEditable(column));
+
+        tree->SetColumnWidth(column, 5);
+        tree->SetColumnText(column, "x");
+        tree->SetColumnImage(column, 3);
+        tree->SetColumnAlignment(column, wxALIGN_RIGHT);
+        tree->SetColumnShown(column, false);
+        tree->SetColumnEditable(column, true);
+        tree->RemoveColumn(column);
+        tree->GetColumn(column).SetText("scribbled").SetWidth(1);
+    }
+    const xxTreeListColumnInfo& other = tree->GetColumn(100);
+    EXPECT_EQ(other.GetText(), "");
+    EXPECT_EQ(other.GetWidth(), 100);
+    EXPECT_EQ(other.GetImage(), -1);
+    EXPECT_TRUE(other.IsShown());
+    EXPECT_EQ(tree->GetColumnCount(), 3);
+    EXPECT_EQ(Header()->GetTotalWidth(), 540);
+
+    // A column can only be inserted before an existing one.
+    tree->InsertColumn(3, "After");
+    EXPECT_EQ(tree->GetColumnCount(), 3);
+    tree->InsertColumn(0, "First", 30);
+    EXPECT_EQ(tree->GetColumnText(0), "First");
+    EXPECT_EQ(Header()->GetTotalWidth(), 570);
+}
+
+TEST_F(TreeListHeaderTest, ControlWithoutColumns)
+{
+    MakeTree(0x2009, false);
+    EXPECT_EQ(tree->GetColumnCount(), 0);
+    EXPECT_EQ(tree->GetColumnWidth(0), -1);
+    EXPECT_EQ(tree->GetColumnText(0), "");
+    EXPECT_FALSE(tree->AddRoot("Root").IsOk());
+    Settle();  // one blank header button, no assert
+}
+
+TEST_F(TreeListHeaderTest, WidthsAndShownFlags)
+{
+    MakeTree();
+    tree->SetColumnShown(1, false);
+    EXPECT_FALSE(tree->IsColumnShown(1));
+    EXPECT_EQ(Header()->GetTotalWidth(), 540);  // hidden columns keep their width
+    EXPECT_EQ(Header()->ColumnStart(2), 200);
+    EXPECT_EQ(Header()->ColumnAt(250), 2);
+
+    tree->SetColumnShown(0, false);  // the main column stays shown
+    EXPECT_TRUE(tree->IsColumnShown(0));
+
+    tree->SetColumnWidth(2, -4);  // stored unchanged, negative included
+    EXPECT_EQ(tree->GetColumnWidth(2), -4);
+    EXPECT_EQ(Header()->GetTotalWidth(), 396);
+    tree->RemoveColumn(2);
+    EXPECT_EQ(Header()->GetTotalWidth(), 400);
+
+    xxTreeListColumnInfo info("New", 50, wxALIGN_CENTRE, 2, true, true);
+    tree->SetColumn(1, info);
+    EXPECT_EQ(tree->GetColumnText(1), "New");
+    EXPECT_EQ(tree->GetColumnAlignment(1), wxALIGN_CENTRE);
+    EXPECT_TRUE(tree->IsColumnEditable(1));
+    EXPECT_EQ(Header()->GetTotalWidth(), 250);
+}
+
+TEST_F(TreeListHeaderTest, HeaderHeightFollowsTheRenderer)
+{
+    MakeTree();
+    auto rule = [this] {
+        return static_cast<int>(wxRendererNative::Get().GetHeaderButtonHeight(Header()) * 0.8) + 2;
+    };
+    EXPECT_EQ(tree->GetHeaderHeight(), rule());
+    EXPECT_EQ(tree->GetMainWindow()->GetPosition().y, rule());
+
+    wxFont big = tree->GetMainWindow()->GetFont();
+    big.SetPointSize(big.GetPointSize() * 2);
+    tree->SetFont(big);
+    EXPECT_EQ(Header()->GetFont(), big);
+    EXPECT_EQ(tree->GetHeaderHeight(), rule());
+    EXPECT_EQ(tree->GetMainWindow()->GetPosition().y, tree->GetHeaderHeight());
+}
+
+TEST_F(TreeListHeaderTest, DraggingABorderResizesTheColumn)
+{
+    MakeTree();
+    RecordList({wxEVT_LIST_COL_BEGIN_DRAG, wxEVT_LIST_COL_DRAGGING, wxEVT_LIST_COL_END_DRAG,
+                wxEVT_LIST_COL_CLICK});
+    const int y = HeaderY();
+
+    Mouse(Header(), wxEVT_LEFT_DOWN, wxPoint(201, y));  // border of "Key", 1 px right
+    EXPECT_TRUE(Header()->IsDragging());
+    Mouse(Header(), wxEVT_MOTION, wxPoint(260, y), 0, true);
+    Settle();  // the resize line is painted by both windows
+    Mouse(Header(), wxEVT_LEFT_UP, wxPoint(260, y));
+    EXPECT_FALSE(Header()->IsDragging());
+    EXPECT_EQ(tree->GetColumnWidth(0), 260);
+    EXPECT_EQ(Header()->GetTotalWidth(), 600);
+
+    const std::vector<wxEventType> expected{wxEVT_LIST_COL_BEGIN_DRAG, wxEVT_LIST_COL_DRAGGING,
+                                            wxEVT_LIST_COL_DRAGGING, wxEVT_LIST_COL_END_DRAG};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].type, expected[i]) << i;
+        EXPECT_EQ(seen[i].column, 0) << i;
+    }
+
+    // Dragged far to the left the border stops 7 px right of the column start.
+    Mouse(Header(), wxEVT_LEFT_DOWN, wxPoint(460, y));  // right border of "Type"
+    Mouse(Header(), wxEVT_MOTION, wxPoint(10, y), 0, true);
+    Mouse(Header(), wxEVT_LEFT_UP, wxPoint(10, y));
+    EXPECT_EQ(tree->GetColumnWidth(1), 7);
+}
+
+TEST_F(TreeListHeaderTest, ClicksReportTheColumnUnderThePointer)
+{
+    MakeTree();
+    RecordList({wxEVT_LIST_COL_CLICK, wxEVT_LIST_COL_RIGHT_CLICK});
+    const int y = HeaderY();
+    Mouse(Header(), wxEVT_LEFT_DOWN, wxPoint(300, y));
+    Mouse(Header(), wxEVT_LEFT_UP, wxPoint(300, y));
+    Mouse(Header(), wxEVT_RIGHT_UP, wxPoint(50, y));
+    Mouse(Header(), wxEVT_LEFT_DOWN, wxPoint(590, y));  // right of all columns: the last one
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].type, wxEVT_LIST_COL_CLICK);
+    EXPECT_EQ(seen[0].column, 1);
+    EXPECT_EQ(seen[1].type, wxEVT_LIST_COL_RIGHT_CLICK);
+    EXPECT_EQ(seen[1].column, 0);
+    EXPECT_EQ(seen[2].column, 2);
+
+    // With every column gone a click reports no column, not the last one seen.
+    for (int i = 2; i >= 0; --i)
+        tree->RemoveColumn(i);
+    seen.clear();
+    Mouse(Header(), wxEVT_LEFT_DOWN, wxPoint(50, y));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].column, -1);
+}
+
+TEST_F(TreeListHeaderTest, DoubleClickOnABorderFitsTheColumn)
+{
+    MakeTree();
+    const int y = HeaderY();
+    // An empty tree has no best width: the column keeps its width.
+    Mouse(Header(), wxEVT_LEFT_DCLICK, wxPoint(200, y));
+    EXPECT_EQ(tree->GetColumnWidth(0), 200);
+
+    Small s = BuildSmall();
+    tree->SetItemText(s.a1, 1, "a rather long type text for the column");
+    Settle();
+    const int best = tree->GetMainWindow()->GetBestColumnWidth(1);
+    ASSERT_GT(best, 7);
+    ASSERT_NE(best, 200);
+    Mouse(Header(), wxEVT_LEFT_DCLICK, wxPoint(403, y));  // 3 px right of the border: nothing
+    EXPECT_EQ(tree->GetColumnWidth(1), 200);
+    Mouse(Header(), wxEVT_LEFT_DCLICK, wxPoint(402, y));  // 2 px right: the column left of it
+    EXPECT_EQ(tree->GetColumnWidth(1), best);
+    int w = 0, h = 0;
+    tree->GetMainWindow()->GetTextExtent("a rather long type text for the column", &w, &h);
+    EXPECT_EQ(best, w + 8);
+}

@@ -1,0 +1,330 @@
+#pragma once
+// The scrolled window below the column header of the tree-list control: it
+// holds the tree of items, lays the rows out at idle time, paints them, and
+// handles the mouse, the keyboard, selection, expansion and in-place editing.
+// Everything it reports goes to the control's own event handler.
+#include "xxTreeListDefs.h"
+#include "xxTreeListItem.h"
+
+#include <wx/brush.h>
+#include <wx/font.h>
+#include <wx/pen.h>
+#include <wx/scrolwin.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
+#include <wx/validate.h>
+
+#include <functional>
+#include <memory>
+
+class wxImageList;
+class wxEditTextCtrl;
+class xxTreeListCtrl;
+class xxTreeListHeaderWindow;
+class xxTreeListRenameTimer;
+
+class xxTreeListMainWindow : public wxScrolledCanvas
+{
+public:
+    // Milliseconds; the type-ahead search asks it whether 500 ms have passed.
+    using Clock = std::function<wxLongLong()>;
+
+    xxTreeListMainWindow();
+    xxTreeListMainWindow(xxTreeListCtrl* parent, wxWindowID id = -1,
+                         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                         long style = 0, const wxValidator& validator = wxDefaultValidator,
+                         const wxString& name = wxT("xxtreelistmainwindow"));
+    ~xxTreeListMainWindow() override;
+    bool Create(xxTreeListCtrl* parent, wxWindowID id = -1, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0,
+                const wxValidator& validator = wxDefaultValidator,
+                const wxString& name = wxT("xxtreelistmainwindow"));
+
+    // ---- appearance
+    bool SetFont(const wxFont& font) override;
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetForegroundColour(const wxColour& colour) override;
+    void SetWindowStyleFlag(long style) override;
+    unsigned int GetIndent() const { return m_indent; }
+    void SetIndent(unsigned int indent);
+    unsigned int GetLineSpacing() const { return m_linespacing; }
+    void SetLineSpacing(unsigned int spacing);
+    wxImageList* GetImageList() const { return m_imageListNormal; }
+    wxImageList* GetStateImageList() const { return m_imageListState; }
+    wxImageList* GetButtonsImageList() const { return m_imageListButtons; }
+    void SetImageList(wxImageList* list);
+    void SetStateImageList(wxImageList* list);
+    void SetButtonsImageList(wxImageList* list);
+    void AssignImageList(wxImageList* list);
+    void AssignStateImageList(wxImageList* list);
+    void AssignButtonsImageList(wxImageList* list);
+    int GetLineHeight() const { return m_lineHeight; }
+
+    // ---- items
+    wxTreeItemId AddRoot(const wxString& text, int image = -1, int selectedImage = -1,
+                         wxTreeItemData* data = nullptr);
+    wxTreeItemId InsertItem(const wxTreeItemId& parent, size_t before, const wxString& text,
+                            int image = -1, int selectedImage = -1, wxTreeItemData* data = nullptr);
+    wxTreeItemId InsertItem(const wxTreeItemId& parent, const wxTreeItemId& previous,
+                            const wxString& text, int image = -1, int selectedImage = -1,
+                            wxTreeItemData* data = nullptr);
+    wxTreeItemId AppendItem(const wxTreeItemId& parent, const wxString& text, int image = -1,
+                            int selectedImage = -1, wxTreeItemData* data = nullptr);
+    wxTreeItemId PrependItem(const wxTreeItemId& parent, const wxString& text, int image = -1,
+                             int selectedImage = -1, wxTreeItemData* data = nullptr);
+    void Delete(const wxTreeItemId& item);
+    void DeleteChildren(const wxTreeItemId& item);
+    void DeleteRoot();
+    void CollapseAndReset(const wxTreeItemId& item);
+
+    // ---- navigation
+    wxTreeItemId GetRootItem() const;
+    wxTreeItemId GetItemParent(const wxTreeItemId& item) const;
+    wxTreeItemId GetFirstChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
+    wxTreeItemId GetNextChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
+    wxTreeItemId GetPrevChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
+    wxTreeItemId GetLastChild(const wxTreeItemId& item, wxTreeItemIdValue& cookie) const;
+    wxTreeItemId GetNextSibling(const wxTreeItemId& item) const;
+    wxTreeItemId GetPrevSibling(const wxTreeItemId& item) const;
+    wxTreeItemId GetNext(const wxTreeItemId& item) const;
+    wxTreeItemId GetPrev(const wxTreeItemId& item) const;
+    wxTreeItemId GetFirstExpandedItem() const;
+    wxTreeItemId GetNextExpanded(const wxTreeItemId& item) const;
+    wxTreeItemId GetPrevExpanded(const wxTreeItemId& item) const;
+    wxTreeItemId GetFirstVisible(bool fullRow = false, bool within = true) const;
+    wxTreeItemId GetNextVisible(const wxTreeItemId& item, bool fullRow = false,
+                                bool within = true) const;
+    wxTreeItemId GetPrevVisible(const wxTreeItemId& item, bool fullRow = false,
+                                bool within = true) const;
+    wxTreeItemId GetLastVisible(bool fullRow = false, bool within = true) const;
+
+    // ---- queries
+    bool IsVisible(const wxTreeItemId& item, bool fullRow = false, bool within = true) const;
+    bool HasChildren(const wxTreeItemId& item) const;
+    void SetItemHasChildren(const wxTreeItemId& item, bool has = true);
+    bool IsExpanded(const wxTreeItemId& item) const;
+    bool IsSelected(const wxTreeItemId& item) const;
+    size_t GetChildrenCount(const wxTreeItemId& item, bool recursively = true) const;
+    size_t GetCount() const;
+    wxTreeItemId GetSelection() const { return wxTreeItemId(m_selectItem); }
+    size_t GetSelections(wxArrayTreeItemIds& array) const;
+
+    // ---- texts and data
+    wxString GetItemText(const wxTreeItemId& item, int column) const;
+    // The virtual form: the control's OnGetItemText.
+    wxString GetItemText(wxTreeItemData* data, int column) const;
+    void SetItemText(const wxTreeItemId& item, int column, const wxString& text);
+    wxTreeItemData* GetItemData(const wxTreeItemId& item) const;
+    void SetItemData(const wxTreeItemId& item, wxTreeItemData* data);
+    wxTreeItemData* GetItemData(const wxTreeItemId& item, int column) const;
+    void SetItemData(const wxTreeItemId& item, int column, wxTreeItemData* data);
+
+    // ---- search and order
+    wxTreeItemId FindItem(const wxTreeItemId& start, int column, const wxString& text, int mode = 0);
+    void SortChildren(const wxTreeItemId& item, int column, bool reverseOrder);
+
+    // ---- attributes
+    int GetItemImage(const wxTreeItemId& item, int column, wxTreeItemIcon which) const;
+    void SetItemImage(const wxTreeItemId& item, int column, int image, wxTreeItemIcon which);
+    bool GetItemBold(const wxTreeItemId& item) const;
+    bool IsBold(const wxTreeItemId& item, int column) const;
+    void SetItemBold(const wxTreeItemId& item, bool bold);
+    void SetItemBold(const wxTreeItemId& item, int column, bool bold);
+    wxColour GetItemTextColour(const wxTreeItemId& item) const;
+    wxColour GetItemTextColour(const wxTreeItemId& item, int column) const;
+    wxColour GetItemBackgroundColour(const wxTreeItemId& item) const;
+    wxColour GetItemBackgroundColour(const wxTreeItemId& item, int column) const;
+    wxFont GetItemFont(const wxTreeItemId& item) const;
+    wxFont GetItemFont(const wxTreeItemId& item, int column) const;
+    // A negative column sets the row's attribute.
+    void SetItemTextColour(const wxTreeItemId& item, int column, const wxColour& colour);
+    void SetItemBackgroundColour(const wxTreeItemId& item, int column, const wxColour& colour);
+    void SetItemFont(const wxTreeItemId& item, int column, const wxFont& font);
+
+    // ---- tooltips
+    void SetToolTipText(const wxString& text);
+    void SetItemToolTip(const wxTreeItemId& item, const wxString& text);
+
+    // ---- hit testing
+    wxTreeItemId HitTest(const wxPoint& point, int& flags, int& column);
+    bool GetBoundingRect(const wxTreeItemId& item, wxRect& rect) const;
+
+    // ---- selection, expansion, scrolling
+    bool SelectItem(const wxTreeItemId& item, const wxTreeItemId& last = wxTreeItemId(),
+                    bool unselectOthers = true);
+    void SelectAll();
+    void Unselect();
+    void UnselectAll();
+    void Expand(const wxTreeItemId& item);
+    void ExpandAll(const wxTreeItemId& item);
+    void Collapse(const wxTreeItemId& item);
+    void Toggle(const wxTreeItemId& item);
+    void EnsureVisible(const wxTreeItemId& item);
+    void ScrollTo(const wxTreeItemId& item);
+    wxTreeItemId GetCurrentItem() const { return wxTreeItemId(m_curItem); }
+    void SetCurrentItem(const wxTreeItemId& item);
+    void SetDragItem(const wxTreeItemId& item);
+    int GetCurrentColumn() const { return m_curColumn; }
+    int GetMainColumn() const { return m_main_column; }
+    void SetMainColumn(int column) { m_main_column = column; }
+
+    // ---- in-place editing
+    void EditLabel(const wxTreeItemId& item, int column);
+    void EditCurrentCell();
+    void EndEditLabel(bool cancelled);
+    void FinishLabelEdit(bool cancelled);
+    wxEditTextCtrl* GetEditControl() const { return m_editControl; }
+    // The edit control reports here when it goes away.
+    void OnEditControlFinished(wxEditTextCtrl* control);
+    wxString& EditResultText() { return m_editRes; }
+
+    // ---- layout (used by the header and the control)
+    void SetDirty() { m_dirty = true; }
+    bool IsDirty() const { return m_dirty; }
+    void LayoutRows();
+    void UpdateScrollbars();
+    // Scroll bars and layout after the columns changed.
+    void AdjustForColumns();
+    int GetScrollOffsetX() const;
+    int GetScrollOffsetY() const;
+    int RowHeight(const xxTreeListItem* item) const;
+    void RefreshRow(xxTreeListItem* item);
+    void RefreshSelectedRows();
+    int CellWidth(int column, xxTreeListItem* item);
+    int GetBestColumnWidth(int column, const wxTreeItemId& parent = wxTreeItemId());
+    // Invalidates the strip where the header's resize line is drawn.
+    void RefreshResizeLine(int contentX);
+    xxTreeListCtrl* GetOwner() const { return m_owner; }
+
+    // ---- timing, replaceable for tests
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    void SetRenameDelay(int milliseconds) { m_renameDelay = milliseconds; }
+    xxTreeListRenameTimer& GetRenameTimer() { return *m_renameTimer; }
+    bool IsFindTimerRunning() const;
+    const wxString& GetFindText() const { return m_findStr; }
+
+    bool SendEvent(wxEventType type, xxTreeListItem* item = nullptr, wxTreeEvent* event = nullptr);
+
+private:
+    // Holds an item across calls into event handlers, which may delete it:
+    // the watch reads null afterwards instead of a freed row.
+    class ItemWatch
+    {
+    public:
+        ItemWatch(xxTreeListMainWindow& window, xxTreeListItem* item);
+        ~ItemWatch();
+        ItemWatch(const ItemWatch&) = delete;
+        ItemWatch& operator=(const ItemWatch&) = delete;
+        xxTreeListItem* Get() const { return m_item; }
+
+    private:
+        xxTreeListMainWindow& m_window;
+        xxTreeListItem* m_item;
+    };
+
+    void Init();
+    xxTreeListHeaderWindow* Header() const;
+    bool HasButtons() const;
+    void UpdateButtonAndImageSizes();
+    void MeasureLineHeight();
+    void MeasureItem(xxTreeListItem* item, wxDC& dc);
+    void RemeasureItem(xxTreeListItem* item);
+    int MainColumnStart() const;
+    int ItemX(int level, int xMainCol) const;
+    int MainTextX(xxTreeListItem* item) const;
+    void LayoutBranch(xxTreeListItem* item, int level, int& y, int xMainCol, wxDC& dc);
+    void ContentExtent(xxTreeListItem* item, int& width, int& height) const;
+
+    wxTreeItemId DoInsertItem(xxTreeListItem* parent, size_t position, const wxString& text,
+                              int image, int selectedImage, wxTreeItemData* data);
+    void DeleteItemTree(xxTreeListItem* item);
+    void DeleteChildrenOf(xxTreeListItem* item);
+    xxTreeListItem* FirstTreeItem() const;
+    xxTreeListItem* NextItem(xxTreeListItem* item, bool onlyExpanded) const;
+    xxTreeListItem* PrevItem(xxTreeListItem* item, bool onlyExpanded) const;
+
+    wxFont RowFont(const xxTreeListItem* item) const;
+    wxFont CellFont(const xxTreeListItem* item, int column) const;
+    void SetRowAttribute(const wxTreeItemId& item, int column,
+                         const std::function<void(wxItemAttr&)>& change);
+    xxTreeListItem* ItemAtContentPoint(const wxPoint& point);
+    xxTreeListItem* DoHitTest(xxTreeListItem* item, const wxPoint& point, int& flags, int& column,
+                              int level);
+
+    void UnselectBranch(xxTreeListItem* item);
+    bool SelectRunFrom(xxTreeListItem* item, xxTreeListItem* last);
+    bool SelectRunAfter(xxTreeListItem* item, xxTreeListItem* last);
+    void MakeCurrent(xxTreeListItem* item);
+    void ChangeExpansion(xxTreeListItem* item, bool expand);
+
+    void PaintBranch(xxTreeListItem* item, wxDC& dc, int level, int& y, int xMainCol);
+    void PaintRow(xxTreeListItem* item, wxDC& dc);
+    void PaintButton(xxTreeListItem* item, wxDC& dc, int x, int mid);
+
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+    void UpdateToolTip(xxTreeListItem* hit);
+    void TypeAhead(const wxKeyEvent& event, xxTreeListItem*& newItem);
+
+    xxTreeListCtrl* m_owner = nullptr;
+    int m_main_column = 0;
+    wxFont m_normalFont;
+    wxFont m_boldFont;
+    std::unique_ptr<xxTreeListItem> m_rootItem;
+    xxTreeListItem* m_curItem = nullptr;
+    xxTreeListItem* m_shiftItem = nullptr;
+    xxTreeListItem* m_selectItem = nullptr;
+    int m_curColumn = -1;
+    int m_sortColumn = -1;
+    bool m_ReverseSortOrder = false;
+    int m_btnWidth = 0, m_btnWidth2 = 0;
+    int m_btnHeight = 0, m_btnHeight2 = 0;
+    int m_imgWidth = 0, m_imgWidth2 = 0;
+    int m_imgHeight = 0, m_imgHeight2 = 0;
+    unsigned int m_indent = 16;
+    int m_lineHeight = 10;
+    unsigned int m_linespacing = 4;
+    wxPen m_dottedPen;
+    wxBrush m_hilightBrush;
+    wxBrush m_hilightUnfocusedBrush;
+    bool m_hasFocus = false;
+    bool m_dirty = false;
+    bool m_ownsImageListNormal = false;
+    bool m_ownsImageListState = false;
+    bool m_ownsImageListButtons = false;
+    bool m_lastOnSame = false;
+    wxImageList* m_imageListNormal = nullptr;
+    wxImageList* m_imageListState = nullptr;
+    wxImageList* m_imageListButtons = nullptr;
+    bool m_isDragStarted = false;
+    bool m_isDragging = false;
+    wxPoint m_dragStartPos;
+    xxTreeListItem* m_dragItem = nullptr;
+    int m_dragCol = -1;
+    xxTreeListItem* m_editItem = nullptr;
+    // Pointers to items that must read null once their item is deleted.
+    std::vector<xxTreeListItem**> m_watches;
+    std::unique_ptr<xxTreeListRenameTimer> m_renameTimer;
+    int m_renameDelay = 250;
+    int m_renameColumn = -1;
+    wxString m_editRes;
+    int m_editCol = -1;
+    wxEditTextCtrl* m_editControl = nullptr;
+    Clock m_clock;
+    wxLongLong m_findDeadline = 0;
+    wxString m_findStr;
+    bool m_isItemToolTip = false;
+    wxString m_toolTip;
+    xxTreeListItem* m_toolTipItem = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(xxTreeListMainWindow);
+    wxDECLARE_EVENT_TABLE();
+};
