@@ -12,9 +12,6 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
-std::unique_ptr<wxPrintData> g_printData;
-std::unique_ptr<wxPageSetupDialogData> g_pageSetupData;
-
 bool TavrelApp::OnInit()
 {
     // Toolkit errors during start-up are not shown; our own messages are.
@@ -56,12 +53,7 @@ bool TavrelApp::OnInit()
 
 void TavrelApp::CreateMainWindow(const wxString& file)
 {
-    g_printData = std::make_unique<wxPrintData>();
-    g_printData->SetPaperId(wxPAPER_A4);
-    g_pageSetupData = std::make_unique<wxPageSetupDialogData>();
-    *g_pageSetupData = *g_printData;
-    g_pageSetupData->SetMarginTopLeft(wxPoint(15, 15));
-    g_pageSetupData->SetMarginBottomRight(wxPoint(15, 15));
+    PrintSettings::Create();
 
     auto* frame = new TavrelFrame(nullptr);
     frame->LoadRecentFiles();
@@ -88,7 +80,6 @@ int TavrelApp::OnRun()
 
 int TavrelApp::OnExit()
 {
-    g_printData.reset();
-    g_pageSetupData.reset();
+    PrintSettings::Destroy();
     return 0;
 }

@@ -2,18 +2,13 @@
 // The application object: converts on the command line, or builds and shows
 // the main window.
 #include "CommandLine.h"
+#include "PrintSettings.h"
 
 #include <wx/app.h>
-#include <wx/cmndata.h>
 
 #include <memory>
 
 class TavrelFrame;
-
-// Print settings shared by Print, Print Preview, Print Setup and the
-// printout's page layout; they exist while the main window does.
-extern std::unique_ptr<wxPrintData> g_printData;
-extern std::unique_ptr<wxPageSetupDialogData> g_pageSetupData;
 
 class TavrelApp : public wxApp
 {

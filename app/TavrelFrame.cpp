@@ -2,7 +2,9 @@
 
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
+#include "EditPrint.h"
 #include "FileDialogs.h"
+#include "PrintSettings.h"
 #include "SettingsStore.h"
 #include "TavrelIds.h"
 
@@ -11,7 +13,9 @@
 #include <wx/intl.h>
 #include <wx/mstream.h>
 #include <wx/msgdlg.h>
+#include <wx/printdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -253,6 +257,80 @@ void TavrelFrame::OnQuit(wxCommandEvent&)
 void TavrelFrame::OnAbout(wxCommandEvent&)
 {
     wxMessageBox(GetVersionText(true), _("Welcome to..."), wxOK | wxCENTRE, this);
+}
+
+// ---- printing ------------------------------------------------------------------
+
+bool TavrelFrame::HasPrintableText() const
+{
+    // An empty printout has no pages, which the print system cannot take.
+    if (m_editor->GetLength() > 0)
+        return true;
+    wxMessageBox(_("The document is empty: there is nothing to print."), "Message",
+                 wxOK | wxCENTRE);
+    return false;
+}
+
+void TavrelFrame::OnPrint(wxCommandEvent&)
+{
+    if (!g_printData || !HasPrintableText())
+        return;
+    wxPrintDialogData data(*g_printData);
+    wxPrinter printer(&data);
+    EditPrint printout(m_editor);
+    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+        wxMessageBox(_("There was a problem with printing.\n"
+                       "                         Perhaps your current printer is not correctly?"),
+                     _("Previewing"), wxOK);
+        return;
+    }
+    *g_printData = printer.GetPrintDialogData().GetPrintData();
+}
+
+wxRect TavrelFrame::GetPreviewRect() const
+{
+    wxRect rect = GetRect();
+    rect.x += 16;
+    rect.y += 16;
+    const wxSize display = wxGetDisplaySize();
+    rect.width = std::min(rect.width, display.x - rect.x);
+    rect.height = std::min(rect.height, display.y - rect.y);
+    return rect;
+}
+
+void TavrelFrame::OnPrintPreview(wxCommandEvent&)
+{
+    if (!g_printData || !HasPrintableText())
+        return;
+    wxPrintDialogData data(*g_printData);
+    auto* preview = new wxPrintPreview(new EditPrint(m_editor), new EditPrint(m_editor), &data);
+    if (!preview->IsOk()) {
+        delete preview;
+        wxMessageBox(_("There was a problem with previewing.\n"
+                       "                         Perhaps your current printer is not correctly?"),
+                     _("Previewing"), wxOK);
+        return;
+    }
+    auto* frame = new wxPreviewFrame(preview, this, _("Print Preview"), wxDefaultPosition,
+                                     wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT,
+                                     "frame");
+    // Initialize sizes the window to its page on GTK, so the placement
+    // comes after it.
+    frame->Initialize();
+    frame->SetSize(GetPreviewRect(), wxSIZE_AUTO);
+    frame->Centre(wxBOTH);
+    frame->Show(true);
+}
+
+void TavrelFrame::OnPrintSetup(wxCommandEvent&)
+{
+    if (!g_printData || !g_pageSetupData)
+        return;
+    *g_pageSetupData = *g_printData;
+    wxPageSetupDialog dialog(this, g_pageSetupData.get());
+    dialog.ShowModal();
+    *g_printData = dialog.GetPageSetupDialogData().GetPrintData();
+    *g_pageSetupData = dialog.GetPageSetupDialogData();
 }
 
 // ---- commands passed on to the editor ----------------------------------------

@@ -22,6 +22,9 @@ public:
     CMyTreeList* GetTreeList() const { return m_treeList; }
     wxNotebook* GetNotebook() const { return m_notebook; }
     wxFileHistory& GetFileHistory() { return m_fileHistory; }
+    // Where the print preview opens: this window's rectangle moved 16 pixels
+    // right and down, cut to the display.
+    wxRect GetPreviewRect() const;
 
 protected:
     void OnClose(wxCloseEvent& event) override;
@@ -29,6 +32,9 @@ protected:
     void OnOpen(wxCommandEvent& event) override;
     void OnSave(wxCommandEvent& event) override;
     void OnSaveAs(wxCommandEvent& event) override;
+    void OnPrint(wxCommandEvent& event) override;
+    void OnPrintPreview(wxCommandEvent& event) override;
+    void OnPrintSetup(wxCommandEvent& event) override;
     void OnQuit(wxCommandEvent& event) override;
     void OnUndo(wxCommandEvent& event) override;
     void OnUpdateUndo(wxUpdateUIEvent& event) override;
@@ -79,6 +85,8 @@ private:
     // Close and Quit: false when the window stays open.
     bool CloseWindow();
     void SaveHistory();
+    // False, after saying so, when there is nothing to print.
+    bool HasPrintableText() const;
 
     wxFileHistory m_fileHistory;
     bool m_forwarding = false;

@@ -1,0 +1,23 @@
+#include "PrintSettings.h"
+
+std::unique_ptr<wxPrintData> g_printData;
+std::unique_ptr<wxPageSetupDialogData> g_pageSetupData;
+
+namespace PrintSettings
+{
+void Create()
+{
+    g_printData = std::make_unique<wxPrintData>();
+    g_printData->SetPaperId(wxPAPER_A4);
+    g_pageSetupData = std::make_unique<wxPageSetupDialogData>();
+    *g_pageSetupData = *g_printData;
+    g_pageSetupData->SetMarginTopLeft(wxPoint(15, 15));
+    g_pageSetupData->SetMarginBottomRight(wxPoint(15, 15));
+}
+
+void Destroy()
+{
+    g_printData.reset();
+    g_pageSetupData.reset();
+}
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The print settings shared by Print, Print Preview, Print Setup and the
+// printout's page layout. They exist while the main window does.
+#include <wx/cmndata.h>
+
+#include <memory>
+
+extern std::unique_ptr<wxPrintData> g_printData;
+extern std::unique_ptr<wxPageSetupDialogData> g_pageSetupData;
+
+namespace PrintSettings
+{
+// A4 paper with margins of 15 mm on every side.
+void Create();
+// Print data first, then the page setup.
+void Destroy();
+}

@@ -1,0 +1,231 @@
+// Printing the "XML View": page layout, page count and the pages drawn, and
+// the main window's print commands.
+#include "CMyEditor.h"
+#include "EditPrint.h"
+#include "PrintSettings.h"
+#include "SettingsStore.h"
+#include "TavrelFrame.h"
+#include "TestSupport.h"
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <cstring>
+
+using namespace TestSupport;
+
+namespace
+{
+constexpr int kPaperWidth = 793;  // A4 at 96 pixels per inch
+constexpr int kPaperHeight = 1122;
+
+class EditPrintTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintSettings::Create();
+        frame = new wxFrame(nullptr, wxID_ANY, "print", wxDefaultPosition, wxSize(600, 400));
+        editor = new CMyEditor(frame);
+        editor->InitializeStyles();
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Pump();
+        PrintSettings::Destroy();
+        GuiTest::TearDown();
+    }
+
+    // A printout on a memory page of A4 at 96 pixels per inch.
+    struct Page
+    {
+        explicit Page(CMyEditor* editor) : printout(editor), bitmap(kPaperWidth, kPaperHeight)
+        {
+            dc.SelectObject(bitmap);
+            printout.SetDC(&dc);
+            printout.SetPPIScreen(96, 96);
+            printout.SetPPIPrinter(96, 96);
+            printout.SetPageSizePixels(kPaperWidth, kPaperHeight);
+        }
+        int Count()
+        {
+            int minPage, maxPage, from, to;
+            printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+            return maxPage;
+        }
+        // The picture of page `n`.
+        wxImage Draw(int n)
+        {
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            EXPECT_TRUE(printout.OnPrintPage(n));
+            dc.SelectObject(wxNullBitmap);
+            wxImage image = bitmap.ConvertToImage();
+            dc.SelectObject(bitmap);
+            return image;
+        }
+
+        EditPrint printout;
+        wxBitmap bitmap;
+        wxMemoryDC dc;
+    };
+
+    void SetLines(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<key>line " + std::to_string(i) + "</key><string>value</string>\n";
+        editor->SetTextRaw(text.c_str());
+    }
+
+    wxFrame* frame = nullptr;
+    CMyEditor* editor = nullptr;
+};
+
+bool SameImage(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), 3u * a.GetWidth() * a.GetHeight()) == 0;
+}
+}
+
+TEST_F(EditPrintTest, A4LayoutAtScreenResolution)
+{
+    SetLines(3);
+    Page page(editor);
+    EXPECT_EQ(page.Count(), 1);
+    EXPECT_EQ(page.printout.PaperRect(), wxRect(0, 0, kPaperWidth, kPaperHeight));
+    EXPECT_EQ(page.printout.TextRect(), wxRect(56, 56, 681, 1010));
+
+    g_pageSetupData->SetMarginTopLeft(wxPoint(0, 0));
+    g_pageSetupData->SetMarginBottomRight(wxPoint(0, 0));
+    page.Count();
+    EXPECT_EQ(page.printout.TextRect(), page.printout.PaperRect());
+}
+
+TEST_F(EditPrintTest, EmptyDocumentHasNoPages)
+{
+    Page page(editor);
+    int minPage = -1, maxPage = -1, from = -1, to = -1;
+    page.printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(minPage, 0);
+    EXPECT_EQ(maxPage, 0);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 0);
+    EXPECT_FALSE(page.printout.HasPage(1));
+}
+
+TEST_F(EditPrintTest, PagesAreCountedTheSameEveryTimeAndDrawnFromTheirOwnStart)
+{
+    SetLines(200);
+    Page page(editor);
+    const int count = page.Count();
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(page.Count(), count);
+    EXPECT_TRUE(page.printout.HasPage(count));
+    EXPECT_FALSE(page.printout.HasPage(count + 1));
+    EXPECT_FALSE(page.printout.HasPage(0));
+
+    const wxImage first = page.Draw(1);
+    const wxImage second = page.Draw(2);
+    EXPECT_FALSE(SameImage(first, second));
+    page.Draw(3);
+    page.Count(); // the toolkit asks again between pages
+    EXPECT_TRUE(SameImage(page.Draw(2), second));
+}
+
+TEST_F(EditPrintTest, PrintableAreaTooSmallForOneLineEnds)
+{
+    SetLines(5);
+    g_pageSetupData->SetMarginTopLeft(wxPoint(15, 148));
+    g_pageSetupData->SetMarginBottomRight(wxPoint(15, 148));
+    Page page(editor);
+    const int count = page.Count();
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 5);
+}
+
+// ---- the main window's commands ------------------------------------------------
+
+class PrintCommandsTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStore::Create();
+        PrintSettings::Create();
+        window = new TavrelFrame(nullptr);
+        window->SetSize(0, 0, 800, 600);
+        window->Show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->Destroy();
+        Pump();
+        PrintSettings::Destroy();
+        SettingsStore::Destroy();
+        GuiTest::TearDown();
+    }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        window->GetEventHandler()->ProcessEvent(event);
+        Pump();
+    }
+    wxFrame* FindPreview()
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w != window && w->IsShown() && dynamic_cast<wxPreviewFrame*>(w))
+                return static_cast<wxFrame*>(w);
+        return nullptr;
+    }
+
+    wxWeakRef<TavrelFrame> window;
+};
+
+TEST_F(PrintCommandsTest, EmptyDocumentIsNotPrinted)
+{
+    for (int id : {wxID_PRINT, wxID_PREVIEW}) {
+        Dialogs().ExpectMessage(wxID_OK);
+        Command(id);
+        EXPECT_EQ(Dialogs().LastMessage(), "The document is empty: there is nothing to print.");
+    }
+    EXPECT_EQ(FindPreview(), nullptr);
+}
+
+TEST_F(PrintCommandsTest, PreviewOpensOverTheMainWindow)
+{
+    window->GetEditor()->SetTextRaw(SamplePlistXml().c_str());
+    const wxRect expected = window->GetPreviewRect();
+    EXPECT_EQ(expected.GetPosition(), window->GetRect().GetPosition() + wxPoint(16, 16));
+    EXPECT_LE(expected.GetRight(), wxGetDisplaySize().x - 1);
+
+    Command(wxID_PREVIEW);
+    wxFrame* preview = FindPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetTitle(), "Print Preview");
+    EXPECT_EQ(preview->GetParent(), window.get());
+    EXPECT_EQ(preview->GetSize(), expected.GetSize());
+    EXPECT_FALSE(window->IsEnabled());
+    preview->Close();
+    Pump();
+    EXPECT_EQ(FindPreview(), nullptr);
+    EXPECT_TRUE(window->IsEnabled());
+}
+
+TEST_F(PrintCommandsTest, CancelledPrintSetupKeepsTheSettings)
+{
+    g_printData->SetOrientation(wxLANDSCAPE);
+    Dialogs().ExpectDialog("page setup", [](wxDialog*) { return wxID_CANCEL; });
+    Command(wxID_PRINT_SETUP);
+    EXPECT_EQ(g_pageSetupData->GetPrintData().GetOrientation(), wxLANDSCAPE);
+    EXPECT_EQ(g_printData->GetPaperId(), wxPAPER_A4);
+    EXPECT_EQ(g_pageSetupData->GetMarginTopLeft(), wxPoint(15, 15));
+    EXPECT_EQ(g_pageSetupData->GetMarginBottomRight(), wxPoint(15, 15));
+}
