@@ -151,6 +151,16 @@ bool TavrelFrame::ConfirmDiscard()
     return answer == wxNO || SaveDocument();
 }
 
+wxString TavrelFrame::AskSavePath()
+{
+    wxFileDialog dialog(this, "Save file", wxString(), wxString(), "plist File (*.plist)|*.plist",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return wxString();
+    return FileDialogs::ChosenPath(dialog);
+}
+
 bool TavrelFrame::SaveDocument()
 {
     WriteBackShownTree();
@@ -158,13 +168,8 @@ bool TavrelFrame::SaveDocument()
         return m_editor->Save();
 
     // A document without a file needs a name before anything is written.
-    wxFileDialog dialog(this, "Save file", wxString(), wxString(), "plist File (*.plist)|*.plist",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    const wxString path = FileDialogs::ChosenPath(dialog);
-    if (!m_editor->SaveAsNewFile(path))
+    const wxString path = AskSavePath();
+    if (path.empty() || !m_editor->SaveAsNewFile(path))
         return false;
     SetTitle(path);
     m_fileHistory.AddFileToHistory(path);
@@ -217,13 +222,10 @@ void TavrelFrame::OnSave(wxCommandEvent&)
 
 void TavrelFrame::OnSaveAs(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Save file", wxString(), wxString(), "plist File (*.plist)|*.plist",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    const wxString path = AskSavePath();
+    if (path.empty())
         return;
     WriteBackShownTree();
-    const wxString path = FileDialogs::ChosenPath(dialog);
     if (m_editor->SaveFile(path))
         m_fileHistory.AddFileToHistory(path);
 }

@@ -79,6 +79,8 @@ private:
     // Saves the document; an unnamed one goes through a save dialog and
     // takes the chosen name. False when nothing was saved.
     bool SaveDocument();
+    // The path chosen in the "Save file" dialog; empty when cancelled.
+    wxString AskSavePath();
     // Asks whether to save a modified document before it is replaced or
     // closed. False on Cancel or when the chosen save failed.
     bool ConfirmDiscard();
