@@ -1,11 +1,9 @@
 // The database viewer side window: listing, showing rows, awkward names,
 // the row limit, errors, export, closing, and never writing the file.
 #include "CDbEditorDlg.h"
-#include "TestSupport.h"
+#include "SideWindowTest.h"
 
-#include <wx/config.h>
 #include <wx/filedlg.h>
-#include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
@@ -32,14 +30,12 @@ void MakeDatabase(const wxString& path, const std::vector<wxString>& statements)
     db.Close();
 }
 
-class DbEditorTest : public GuiTest
+class DbEditorTest : public SideWindowTest
 {
 protected:
     void SetUp() override
     {
-        wxConfigBase::Get()->DeleteAll(); // no position saved by an earlier test
-        frame = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(0, 0), wxSize(300, 200));
-        frame->Show();
+        SideWindowTest::SetUp();
         database = dir.File("fixture.sqlite");
         MakeDatabase(database,
                      {"CREATE TABLE plain (id INTEGER, name TEXT)",
@@ -53,12 +49,6 @@ protected:
                       "CREATE TABLE gone (x)",
                       "CREATE VIEW broken AS SELECT x FROM gone",
                       "DROP TABLE gone"});
-    }
-
-    void TearDown() override
-    {
-        frame->Destroy();
-        GuiTest::TearDown();
     }
 
     // Texts of the children of `parent`, in order.
@@ -112,8 +102,6 @@ protected:
         return rows;
     }
 
-    TempDir dir;
-    wxFrame* frame = nullptr;
     wxString database;
 };
 

@@ -1,12 +1,10 @@
 // The image viewer side window: fitting, drawing, loading, export, closing.
 #include "imageViewerDialog.h"
 #include "wndImageViewer.h"
-#include "TestSupport.h"
+#include "SideWindowTest.h"
 
-#include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
@@ -23,24 +21,16 @@ wxImage SolidImage(int width, int height, const wxColour& colour)
     return image;
 }
 
-class ImageViewerTest : public GuiTest
+class ImageViewerTest : public SideWindowTest
 {
 protected:
     static void SetUpTestSuite() { wxInitAllImageHandlers(); }
 
     void SetUp() override
     {
-        wxConfigBase::Get()->DeleteAll(); // no position saved by an earlier test
-        frame = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(0, 0), wxSize(300, 200));
-        frame->Show();
+        SideWindowTest::SetUp();
         picture = dir.File("picture.png");
         ASSERT_TRUE(SolidImage(200, 100, *wxRED).SaveFile(picture, wxBITMAP_TYPE_PNG));
-    }
-
-    void TearDown() override
-    {
-        frame->Destroy();
-        GuiTest::TearDown();
     }
 
     // The viewer's client area as drawn into a bitmap of its own size.
@@ -62,8 +52,6 @@ protected:
         return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
     }
 
-    TempDir dir;
-    wxFrame* frame = nullptr;
     wxString picture;
 };
 }

@@ -1,0 +1,34 @@
+#include "ModelessWindow.h"
+
+#include <wx/toplevel.h>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
+
+namespace ModelessWindow
+{
+void TakeOwnInput(wxTopLevelWindow* window)
+{
+#ifdef __WXGTK__
+    if (!window || !window->GetHandle())
+        return;
+    // The toolkit links GTK already; its functions are looked up at run time
+    // so that building needs no GTK development files.
+    using GroupNew = void* (*)();
+    using GroupAdd = void (*)(void*, void*);
+    using Unref = void (*)(void*);
+    const auto groupNew = reinterpret_cast<GroupNew>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+    const auto groupAdd =
+        reinterpret_cast<GroupAdd>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!groupNew || !groupAdd || !unref)
+        return;
+    void* group = groupNew();
+    groupAdd(group, window->GetHandle());
+    unref(group); // the window holds the group from now on
+#else
+    (void)window;
+#endif
+}
+}

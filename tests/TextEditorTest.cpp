@@ -1,0 +1,376 @@
+// The text editor side window: faithful load and save, read-only protection
+// of bytes that are no plain text, the close prompt, export, find.
+#include "CMyTextEditor.h"
+#include "TavrelIds.h"
+#include "SideWindowTest.h"
+#include "TextEditorDialog.h"
+
+#include <wx/fdrepdlg.h>
+#include <wx/filename.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+using namespace TestSupport;
+
+namespace
+{
+class TextEditorTest : public SideWindowTest
+{
+protected:
+    wxString Fixture(const wxString& name, const std::string& bytes)
+    {
+        const wxString path = dir.File(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    static void Send(wxWindow& window, int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(&window);
+        window.ProcessWindowEvent(command);
+    }
+
+    // Types `text` at the end of the text, as the user would.
+    static void AppendLine(CMyTextEditor& editor, const wxString& text)
+    {
+        editor.DocumentEnd();
+        editor.AddText(text);
+        editor.NewLine();
+    }
+
+    // Processes events until `done` holds, for at most half a second: the
+    // simulated input travels through the X server.
+    static void WaitFor(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            wxMilliSleep(10);
+            Pump(1);
+        }
+    }
+
+    static void Click(wxUIActionSimulator& sim, wxWindow* button)
+    {
+        ASSERT_NE(button, nullptr);
+        sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        Pump();
+        sim.MouseClick();
+    }
+};
+}
+
+TEST_F(TextEditorTest, FindDialogWorksInsideTheModalWindow)
+{
+    const wxString path = Fixture("find.txt", "alpha beta gamma\nbeta again\n");
+    TextEditorDialog window(frame);
+    window.LoadFile(path, "find.txt");
+    CMyTextEditor& editor = *window.GetEditor();
+    RunModal(window, [&] {
+        Pump();
+        Send(window, wxID_FIND);
+        wxFindReplaceDialog* find = editor.FindDialog();
+        ASSERT_NE(find, nullptr);
+        Pump();
+        wxTextCtrl* field = nullptr;
+        for (wxWindow* child : find->GetChildren())
+            if ((field = dynamic_cast<wxTextCtrl*>(child)))
+                break;
+        ASSERT_NE(field, nullptr);
+        field->SetFocus();
+        Pump();
+
+        // The keys reach the dialog, not the document behind it.
+        wxUIActionSimulator sim;
+        sim.Text("gamma");
+        WaitFor([&] { return field->GetValue() == "gamma"; });
+        EXPECT_EQ(field->GetValue(), "gamma");
+        EXPECT_EQ(editor.GetText(), "alpha beta gamma\nbeta again\n");
+
+        // Its Find button searches this editor, and Cancel closes it.
+        Click(sim, find->FindWindow(wxID_FIND));
+        WaitFor([&] { return !editor.GetSelectedText().empty(); });
+        EXPECT_EQ(editor.GetSelectedText(), "gamma");
+        Click(sim, find->FindWindow(wxID_CANCEL));
+        WaitFor([&] { return editor.FindDialog() == nullptr; });
+        EXPECT_EQ(editor.FindDialog(), nullptr);
+
+        Send(window, wxID_CANCEL);
+    });
+}
+
+TEST_F(TextEditorTest, EditAndSaveKeepLineEndsAndByteOrderMark)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int eolMode;
+        std::string saved;
+    } cases[] = {
+        {"CR LF with a byte-order mark", bom + "line one\r\nline two\r\n", wxSTC_EOL_CRLF,
+         bom + "line one\r\nline two\r\nadded\r\n"},
+        {"LF, UTF-8 beyond ASCII", "gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC\n", wxSTC_EOL_LF,
+         "gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC\nadded\n"},
+        {"CR only", "a\rb\r", wxSTC_EOL_CR, "a\rb\radded\r"},
+    };
+    for (const auto& c : cases) {
+        const wxString path = Fixture("text.txt", c.bytes);
+        TextEditorDialog window(frame);
+        window.LoadFile(path, "text.txt");
+        CMyTextEditor& editor = *window.GetEditor();
+        EXPECT_FALSE(editor.IsProtected()) << c.what;
+        EXPECT_EQ(editor.GetEOLMode(), c.eolMode) << c.what;
+        EXPECT_FALSE(editor.GetText().StartsWith(wxString::FromUTF8(bom.c_str()))) << c.what;
+        EXPECT_FALSE(editor.IsModified()) << c.what;
+        EXPECT_FALSE(editor.CanUndo()) << c.what;
+
+        AppendLine(editor, "added");
+        EXPECT_TRUE(editor.IsModified()) << c.what;
+        Send(window, wxID_SAVE);
+        EXPECT_FALSE(editor.IsModified()) << c.what;
+        EXPECT_EQ(ReadFile(path), c.saved) << c.what;
+    }
+}
+
+TEST_F(TextEditorTest, SaveToolFollowsTheModifiedState)
+{
+    const wxString path = Fixture("notes.txt", "notes\n");
+    TextEditorDialog window(frame);
+    window.LoadFile(path, "notes.txt");
+    window.Show();
+    wxToolBar* tools = window.GetToolBar();
+    const auto saveEnabled = [&] {
+        tools->UpdateWindowUI();
+        return tools->GetToolEnabled(wxID_SAVE);
+    };
+    EXPECT_FALSE(saveEnabled());
+    AppendLine(*window.GetEditor(), "more");
+    EXPECT_TRUE(saveEnabled());
+    Send(window, wxID_SAVE);
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_EQ(ReadFile(path), "notes\nmore\n");
+}
+
+TEST_F(TextEditorTest, SaveAsLeavesTheDocumentModifiedAndSaveWritesTheLoadedFile)
+{
+    const wxString path = Fixture("a.txt", "first\n");
+    CMyTextEditor editor(frame);
+    editor.InitializeStyles();
+    ASSERT_TRUE(editor.LoadFile(path));
+    AppendLine(editor, "second");
+
+    ASSERT_TRUE(editor.SaveAs(dir.File("b.txt")));
+    EXPECT_EQ(ReadFile(dir.File("b.txt")), "first\nsecond\n");
+    EXPECT_TRUE(editor.IsModified());
+    EXPECT_EQ(ReadFile(path), "first\n");
+
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(ReadFile(path), "first\nsecond\n");
+    EXPECT_EQ(editor.GetFileName(), path);
+}
+
+TEST_F(TextEditorTest, SaveWithoutAFileReportsFailure)
+{
+    CMyTextEditor editor(frame);
+    editor.InitializeStyles();
+    EXPECT_TRUE(editor.Save()) << "nothing to save";
+    editor.AddText("typed into an empty editor");
+    EXPECT_FALSE(editor.Save());
+    EXPECT_TRUE(editor.IsModified());
+
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(editor.LoadFile(dir.File("missing.txt")));
+    EXPECT_EQ(Dialogs().LastMessage(), "File doesn't exists.");
+    EXPECT_FALSE(editor.LoadFile(""));
+}
+
+TEST_F(TextEditorTest, BytesThatAreNoPlainTextAreShownReadOnlyAndNeverChanged)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"NUL byte", std::string("abc\0def\n", 8)},
+        {"Latin-1 byte", "caf\xE9\n"},
+        {"overlong encoding", "a\xC0\xAF"},
+        {"surrogate", "a\xED\xA0\x80"},
+        {"cut-off sequence at the end", "euro \xE2\x82"},
+        {"UTF-16 with byte-order mark", std::string("\xFF\xFEh\0i\0", 6)},
+    };
+    for (const auto& c : cases) {
+        const wxString path = Fixture("value", c.bytes);
+        const FileStamp before = StampOf(path);
+        {
+            TextEditorDialog window(frame);
+            window.LoadFile(path, "value");
+            CMyTextEditor& editor = *window.GetEditor();
+            EXPECT_TRUE(editor.IsProtected()) << c.what;
+            EXPECT_TRUE(editor.GetReadOnly()) << c.what;
+            EXPECT_TRUE(window.GetTitle().Contains("read-only")) << c.what;
+
+            AppendLine(editor, "typing changes nothing");
+            editor.SetSelection(0, editor.GetLength());
+            Send(window, wxID_CUT);
+            Send(window, wxID_SAVE);
+            EXPECT_FALSE(editor.IsModified()) << c.what;
+
+            // The control holds the very bytes: an export is an exact copy.
+            ASSERT_TRUE(editor.SaveAs(dir.File("copy"))) << c.what;
+            EXPECT_EQ(ReadFile(dir.File("copy")), c.bytes) << c.what;
+
+            // Closing asks nothing.
+            EXPECT_EQ(RunModal(window, [&] { Send(window, wxID_CANCEL); }), wxID_CANCEL);
+        }
+        EXPECT_EQ(StampOf(path), before) << c.what;
+    }
+}
+
+TEST_F(TextEditorTest, ClosePromptYesNoCancel)
+{
+    const wxString path = Fixture("doc.txt", "original\n");
+    const FileStamp before = StampOf(path);
+
+    // Unchanged: Ctrl+Q's command closes at once, without a question.
+    {
+        TextEditorDialog window(frame);
+        window.LoadFile(path, "doc.txt");
+        EXPECT_EQ(RunModal(window, [&] { Send(window, wxID_CANCEL); }), wxID_CANCEL);
+    }
+    // Cancel keeps the window and the text; No closes without writing.
+    {
+        TextEditorDialog window(frame);
+        window.LoadFile(path, "doc.txt");
+        AppendLine(*window.GetEditor(), "unsaved");
+        RunModal(window, [&] {
+            Dialogs().ExpectMessage(wxID_CANCEL);
+            Send(window, wxID_CANCEL);
+            EXPECT_TRUE(window.IsModal());
+            EXPECT_EQ(Dialogs().Shown().back().title, "Text Editor");
+            EXPECT_EQ(window.GetEditor()->GetText(), "original\nunsaved\n");
+
+            Dialogs().ExpectMessage(wxID_NO);
+            window.Close(); // the close box asks the same
+        });
+    }
+    EXPECT_EQ(StampOf(path), before);
+
+    // Yes saves, then closes.
+    {
+        TextEditorDialog window(frame);
+        window.LoadFile(path, "doc.txt");
+        AppendLine(*window.GetEditor(), "saved");
+        RunModal(window, [&] {
+            Dialogs().ExpectMessage(wxID_YES);
+            Send(window, wxID_CANCEL);
+        });
+    }
+    EXPECT_EQ(ReadFile(path), "original\nsaved\n");
+}
+
+TEST_F(TextEditorTest, YesWithAFailingSaveKeepsTheWindowOpen)
+{
+    TempDir folder;
+    const wxString path = folder.File("doc.txt");
+    WriteFile(path, "text\n");
+    TextEditorDialog window(frame);
+    window.LoadFile(path, "doc.txt");
+    AppendLine(*window.GetEditor(), "precious");
+    wxFileName::Rmdir(folder.Path(), wxPATH_RMDIR_RECURSIVE); // nowhere to save to now
+
+    RunModal(window, [&] {
+        Dialogs().ExpectMessage(wxID_YES);
+        Dialogs().ExpectMessage(wxID_OK);
+        Send(window, wxID_CANCEL);
+        EXPECT_EQ(Dialogs().LastMessage(), "The file could not be saved.");
+        EXPECT_TRUE(window.IsModal());
+        EXPECT_EQ(window.GetEditor()->GetText(), "text\nprecious\n");
+
+        Dialogs().ExpectMessage(wxID_NO);
+        Send(window, wxID_CANCEL);
+    });
+}
+
+TEST_F(TextEditorTest, ExportOffersTheExtensionAndWritesACopy)
+{
+    const struct
+    {
+        const char* what;
+        wxString path;
+        const char* wildcard;
+    } cases[] = {
+        {"text file", dir.File("notes.txt"), "(*.txt)|*.txt"},
+        {"no dot at all", "/tmp/tavrel-nodot-" + wxString::Format("%d", int(getpid())),
+         "(*)|*"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.path, "body\r\n");
+        TextEditorDialog window(frame);
+        window.LoadFile(c.path, "");
+        AppendLine(*window.GetEditor(), "edit");
+        Dialogs().ExpectDialog("export", [&](wxDialog* d) {
+            auto* files = static_cast<wxFileDialog*>(d);
+            EXPECT_EQ(files->GetWildcard(), c.wildcard) << c.what;
+            EXPECT_EQ(files->GetMessage(), "Export to");
+            files->SetPath(dir.File("exported"));
+            return wxID_OK;
+        });
+        Send(window, wxID_SAVEAS);
+        EXPECT_EQ(ReadFile(dir.File("exported")), "body\r\nedit\r\n") << c.what;
+        EXPECT_EQ(ReadFile(c.path), "body\r\n") << c.what;
+        EXPECT_TRUE(window.GetEditor()->IsModified());
+        wxRemoveFile(c.path);
+    }
+}
+
+TEST_F(TextEditorTest, MissingFileKeepsTheEmptyEditorAndTheDefaultTitle)
+{
+    TextEditorDialog window(frame);
+    EXPECT_EQ(window.GetTitle(), "Text Editor for Windows");
+    EXPECT_EQ(window.GetName(), "textEditor");
+    EXPECT_EQ(window.GetSize(), wxSize(645, 526));
+    Dialogs().ExpectMessage(wxID_OK);
+    window.LoadFile(dir.File("missing.txt"), "missing.txt");
+    EXPECT_EQ(Dialogs().LastMessage(), "File doesn't exists.");
+    EXPECT_EQ(window.GetTitle(), "Text Editor for Windows");
+    EXPECT_TRUE(window.GetEditor()->GetText().empty());
+}
+
+TEST_F(TextEditorTest, PlainTextWithoutColouringAndWithTheWideNumberMargin)
+{
+    const wxString path = Fixture("doc.xml", "<?xml version=\"1.0\"?>\n<a>\n  <b/>\n</a>\n");
+    TextEditorDialog window(frame);
+    window.LoadFile(path, "doc.xml");
+    CMyTextEditor& editor = *window.GetEditor();
+    window.Show();
+    Pump();
+    EXPECT_NE(editor.GetLexer(), wxSTC_LEX_XML);
+    EXPECT_EQ(editor.GetStyleAt(3), 0);
+    EXPECT_EQ(editor.GetFoldLevel(1) & wxSTC_FOLDLEVELHEADERFLAG, 0);
+    EXPECT_EQ(editor.GetMarginWidth(0), editor.TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
+
+    // The clear command deletes the selection; the delete id is not ours.
+    editor.SetSelection(0, 5);
+    Send(editor, wxID_DELETE);
+    EXPECT_TRUE(editor.GetText().StartsWith("<?xml"));
+    EXPECT_EQ(editor.GetSelectedText(), "<?xml");
+    Send(editor, wxID_CLEAR);
+    EXPECT_TRUE(editor.GetText().StartsWith(" version")) << editor.GetText();
+    Send(window, wxID_UNDO);
+    EXPECT_TRUE(editor.GetText().StartsWith("<?xml"));
+    Send(window, wxID_REDO);
+    EXPECT_TRUE(editor.GetText().StartsWith(" version"));
+}
+
+TEST_F(TextEditorTest, PositionAndSizePersistUnderItsName)
+{
+    {
+        TextEditorDialog window(frame);
+        window.SetSize(30, 40, 520, 410);
+    }
+    TextEditorDialog again(frame);
+    EXPECT_EQ(again.GetSize(), wxSize(520, 410));
+}

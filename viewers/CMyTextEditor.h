@@ -1,0 +1,45 @@
+#pragma once
+// The text editor's control: one plain-text file, edited with the command
+// table both styled-text editors share. The file's bytes go into the control
+// unchanged and come back unchanged (line ends, a UTF-8 byte-order mark), so
+// saving alters only what the user edited.
+#include "StyledTextCommands.h"
+
+#include <string>
+
+class CMyTextEditor : public StyledTextCommands
+{
+public:
+    CMyTextEditor(wxWindow* parent, wxWindowID id = wxID_ANY,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = 0, const wxString& name = wxString());
+    ~CMyTextEditor() override;
+
+    // Margins, markers and colours, without a font of its own; the window
+    // calls it once.
+    void InitializeStyles();
+
+    // Reads the file as the text. Bytes that are not plain UTF-8 text (a NUL,
+    // invalid UTF-8) are shown as they are but read-only, so no save can alter
+    // them. False when there is no such file or it cannot be read.
+    virtual bool LoadFile(const wxString& path);
+    // Writes a modified text back to its file. True when there was nothing to
+    // do (unchanged or read-only) or the file was written; false without a
+    // file to write to or when writing failed.
+    virtual bool Save();
+    // Writes the text to `path`; the file name and save point stay as they are.
+    virtual bool SaveAs(const wxString& path);
+
+    const wxString& GetFileName() const { return m_filename; }
+    // True when the loaded bytes are no plain UTF-8 text and are kept read-only.
+    bool IsProtected() const { return m_protected; }
+
+private:
+    bool WriteTo(const wxString& path);
+
+    wxString m_filename;
+    bool m_byteOrderMark = false;
+    bool m_protected = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

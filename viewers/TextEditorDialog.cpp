@@ -1,0 +1,120 @@
+#include "TextEditorDialog.h"
+
+#include "CMyTextEditor.h"
+#include "FileDialogs.h"
+#include "SideWindow.h"
+#include "TavrelIds.h"
+
+#include <wx/accel.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/persist/toplevel.h>
+
+TextEditorDialog::TextEditorDialog(wxWindow* parent)
+    : DlgTextEditor(parent, wxID_ANY, _("Text Editor for Windows"), wxDefaultPosition,
+                    wxSize(645, 526), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "TextEditor")
+{
+    SetName("textEditor");
+    wxPersistentRegisterAndRestore(this, "textEditor");
+
+    wxAcceleratorEntry entries[6];
+    entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
+    entries[1].Set(wxACCEL_CTRL, 'Q', wxID_CANCEL);
+    entries[2].Set(wxACCEL_CTRL, 'S', wxID_SAVE);
+    entries[3].Set(wxACCEL_CTRL, 'F', wxID_FIND);
+    entries[4].Set(wxACCEL_CTRL, 'H', wxID_REPLACE);
+    entries[5].Set(wxACCEL_NORMAL, WXK_F3, ID_FIND_NEXT);
+    SetAcceleratorTable(wxAcceleratorTable(6, entries));
+
+    m_editor->InitializeStyles();
+}
+
+TextEditorDialog::~TextEditorDialog() = default;
+
+void TextEditorDialog::LoadFile(const wxString& path, const wxString& title)
+{
+    if (!wxFileExists(path)) {
+        wxMessageBox(_("File doesn't exists."), "Message", wxOK | wxCENTRE);
+        return;
+    }
+    m_editor->LoadFile(path);
+    wxString caption = title;
+    if (m_editor->IsProtected()) {
+        // Say why typing does nothing: the bytes are kept exactly as they are.
+        if (!caption.empty())
+            caption += " ";
+        caption += _("[read-only: not plain UTF-8 text]");
+    }
+    SetTitle(caption);
+}
+
+void TextEditorDialog::ForwardToEditor(wxCommandEvent& event)
+{
+    // Locally only: a command the editor leaves alone must not come back up
+    // to this window and be forwarded again.
+    if (m_editor)
+        m_editor->GetEventHandler()->ProcessEventLocally(event);
+}
+
+bool TextEditorDialog::SaveOrReport()
+{
+    if (m_editor->Save())
+        return true;
+    wxMessageBox(_("The file could not be saved."), _("Text Editor"), wxOK | wxCENTRE);
+    return false;
+}
+
+void TextEditorDialog::CloseAfterAsking()
+{
+    if (m_editor->IsModified()) {
+        const int answer =
+            wxMessageBox(_("The file has changed.\nDo you want to save the changes?"),
+                         _("Text Editor"), wxYES_NO | wxCANCEL | wxCENTRE);
+        if (answer == wxCANCEL)
+            return;
+        // A failed save keeps the window open, with the text.
+        if (answer == wxYES && !SaveOrReport())
+            return;
+    }
+    SideWindow::Close(*this);
+}
+
+void TextEditorDialog::OnClose(wxCloseEvent&)
+{
+    CloseAfterAsking();
+}
+
+void TextEditorDialog::OnCancel(wxCommandEvent&)
+{
+    CloseAfterAsking();
+}
+
+void TextEditorDialog::OnSave(wxCommandEvent&)
+{
+    SaveOrReport();
+}
+
+void TextEditorDialog::OnUpdateSave(wxUpdateUIEvent& event)
+{
+    event.Enable(m_editor->GetModify());
+}
+
+void TextEditorDialog::OnExport(wxCommandEvent&)
+{
+    const wxString& path = m_editor->GetFileName();
+    wxString wildcard = "All Files (*.*)|*.*";
+    if (!path.empty()) {
+        const int dot = path.Find('.', true);
+        const wxString ext = dot == wxNOT_FOUND ? wxString() : path.Mid(dot);
+        wildcard = "(*" + ext + ")|*" + ext;
+    }
+    wxFileDialog dialog(this, _("Export to"), wxEmptyString, wxEmptyString, wildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    if (!m_editor->SaveAs(FileDialogs::ChosenPath(dialog)))
+        wxMessageBox(_("Error while exporting file."), "Message", wxOK | wxCENTRE);
+}
