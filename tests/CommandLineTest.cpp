@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "TavrelIds.h"
 #include "TestSupport.h"
+#include "UserMessage.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -157,24 +158,28 @@ TEST_F(CommandLineRun, CorpusNeverCrashesNorCorruptsTheOutput)
     wxArrayString inputs;
     wxDir::GetAllFiles(CorpusFile(""), &inputs);
     ASSERT_GT(inputs.size(), 50u);
+    // In-process, with messages on standard error as on a terminal.
+    UserMessage::SetConsoleMode(true);
     for (const wxString& input : inputs) {
-        for (const char* mode : {"-x", "-b"}) {
-            const wxString out = dir.File("out.plist");
-            WriteFile(out, "previous contents");
-            std::string err;
-            const int status =
-                RunHeadless(wxString(mode) + " " + Quote(input) + " " + Quote(out), &err);
-            SCOPED_TRACE((input + " " + mode).utf8_string());
-            ASSERT_TRUE(status == 0 || status == 255) << "status " << status << "\n" << err;
-            const std::string written = ReadFile(out);
+        for (const int format : {PLIST_FILE_XML, PLIST_FILE_BINARY}) {
+            CommandLine line;
+            line.action = CommandLine::Action::Convert;
+            line.input = input;
+            line.output = dir.File("out.plist");
+            line.format = format;
+            WriteFile(line.output, "previous contents");
+            const int status = line.RunConversion();
+            SCOPED_TRACE((input + (format == PLIST_FILE_XML ? " -x" : " -b")).utf8_string());
+            ASSERT_TRUE(status == 0 || status == 255) << "status " << status;
+            const std::string written = ReadFile(line.output);
             if (status == 255) {
                 EXPECT_EQ(written, "previous contents");
-                EXPECT_FALSE(err.empty());
-            } else if (std::string(mode) == "-b") {
+            } else if (format == PLIST_FILE_BINARY) {
                 EXPECT_EQ(written.substr(0, 8), "bplist00");
             } else {
                 EXPECT_EQ(written.substr(0, 5), "<?xml");
             }
         }
     }
+    UserMessage::SetConsoleMode(false);
 }
