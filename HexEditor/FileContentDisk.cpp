@@ -1,12 +1,13 @@
 #include "FileContentDisk.h"
 
+#include "ThrottledProgress.h"
+
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,38 +18,28 @@ constexpr std::size_t kMemoryPiece = 1024 * 1024;
 constexpr std::size_t kCopyPiece = 128 * 1024;
 constexpr int kProgressMax = 10000;
 
-// The save progress. Redrawing the dialog for every piece of a multi-gigabyte
-// copy would cost more than the copy, so it is redrawn at most every 100 ms.
 class SaveProgress
 {
 public:
     SaveProgress(FileContentHost& host, FileContentBase::OffsetT total)
-        : m_Progress(host.StartProgress(_("Saving the file"), _("Please wait, saving file..."),
-                                        kProgressMax, false)),
+        : m_Progress(host.StartProgress(_("Saving the file"), _("Please wait, saving file..."), kProgressMax,
+                                        false)),
           m_Total(total)
     {
     }
-    ~SaveProgress()
-    {
-        if (m_Progress)
-            m_Progress->Update(kProgressMax);
-    }
+    ~SaveProgress() { m_Progress.Update(kProgressMax, true); }
 
     void Advance(FileContentBase::OffsetT bytes)
     {
         m_Done += bytes;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_Last < std::chrono::milliseconds(100) || !m_Progress || !m_Total)
-            return;
-        m_Last = now;
-        m_Progress->Update(static_cast<int>(static_cast<double>(m_Done) / m_Total * kProgressMax));
+        if (m_Total)
+            m_Progress.Update(static_cast<int>(static_cast<double>(m_Done) / m_Total * kProgressMax));
     }
 
 private:
-    std::unique_ptr<FileContentHost::Progress> m_Progress;
+    ThrottledProgress m_Progress;
     FileContentBase::OffsetT m_Total;
     FileContentBase::OffsetT m_Done = 0;
-    std::chrono::steady_clock::time_point m_Last{};
 };
 }
 

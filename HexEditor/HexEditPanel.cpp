@@ -4,6 +4,7 @@
 #include "DigitView.h"
 #include "FileDialogs.h"
 #include "HexPanelHelpers.h"
+#include "SearchDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
@@ -653,7 +654,31 @@ bool HexEditPanel::Export()
     return written;
 }
 
-void HexEditPanel::RunSearch(bool)
+void HexEditPanel::RunSearch(bool again)
 {
-    // The search arrives with its own dialog.
+    if (!m_Content || m_Content->GetSize() == 0)
+        return;
+    SearchDialog dialog(this, m_Content.get(), m_CursorOffset, m_SearchString, m_SearchHex, m_SearchText,
+                        m_SearchDirection, m_SearchStartFrom);
+    bool takeBack;
+    if (again && !m_SearchText.empty()) {
+        dialog.SetReturnCode(wxID_CANCEL);
+        dialog.Run();
+        takeBack = true;
+    } else {
+        takeBack = dialog.ShowModal() == wxID_OK;
+    }
+    if (takeBack) {
+        m_SearchString = dialog.GetSearchString();
+        m_SearchHex = dialog.GetSearchHex();
+        m_SearchText = dialog.GetSearchText();
+        m_SearchDirection = dialog.GetSearchDirection();
+        m_SearchStartFrom = dialog.GetSearchStartFrom();
+        m_CursorOffset = dialog.GetOffset();
+        PropagateCursor(-1);
+        UpdateStatus();
+        EnsureCursorVisible();
+        m_DrawArea->Refresh();
+    }
+    m_DrawArea->SetFocus();
 }
