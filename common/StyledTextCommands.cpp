@@ -361,7 +361,7 @@ void StyledTextCommands::OpenFindDialog(const wxString& title, int style)
         m_findDialog->Bind(type, &StyledTextCommands::ForwardFindEvent, this);
     // Opened from a modal window (the nested or the text editor), the dialog
     // would get none of the keys typed into it.
-    auto* owner = wxDynamicCast(wxGetTopLevelParent(this), wxDialog);
+    auto* owner = dynamic_cast<wxDialog*>(wxGetTopLevelParent(this));
     if (owner && owner->IsModal())
         ModelessWindow::TakeOwnInput(m_findDialog);
     m_findDialog->Show(true);

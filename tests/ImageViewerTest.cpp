@@ -3,6 +3,7 @@
 #include "wndImageViewer.h"
 #include "SideWindowTest.h"
 
+#include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
@@ -255,6 +256,8 @@ TEST_F(ImageViewerTest, PositionAndSizePersistUnderItsName)
         EXPECT_EQ(viewer.GetSize(), wxSize(711, 558));
         viewer.SetSize(40, 30, 500, 400);
     }
+    // Kept where the toolkit's own window persistence keeps it.
+    EXPECT_TRUE(wxConfigBase::Get()->HasEntry("/Persistent_Options/Window/imageViewer/w"));
     imageViewerDialog again(frame);
     EXPECT_EQ(again.GetSize(), wxSize(500, 400));
 }

@@ -1,5 +1,6 @@
 #include "CDbEditorDlg.h"
 
+#include "PersistentWindowPosition.h"
 #include "SideWindow.h"
 #include "UserMessage.h"
 
@@ -7,7 +8,6 @@
 #include <wx/grid.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
-#include <wx/persist/toplevel.h>
 #include <wx/treectrl.h>
 
 namespace
@@ -22,8 +22,7 @@ CDbEditorDlg::CDbEditorDlg(wxWindow* parent)
     : dbEditorDlg(parent, wxID_ANY, "Database Editor", wxDefaultPosition, wxSize(711, 534),
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    SetName("dbEditor");
-    wxPersistentRegisterAndRestore(this, "dbEditor");
+    PersistentWindowPosition::RegisterAndRestore(this, "dbEditor");
 
     wxAcceleratorEntry entries[2];
     entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
@@ -33,6 +32,7 @@ CDbEditorDlg::CDbEditorDlg(wxWindow* parent)
 
 CDbEditorDlg::~CDbEditorDlg()
 {
+    PersistentWindowPosition::SaveAndUnregister(this);
     try {
         if (m_db.IsOpen())
             m_db.Close();

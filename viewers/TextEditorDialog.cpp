@@ -2,6 +2,7 @@
 
 #include "CMyTextEditor.h"
 #include "FileDialogs.h"
+#include "PersistentWindowPosition.h"
 #include "SideWindow.h"
 #include "TavrelIds.h"
 
@@ -10,14 +11,12 @@
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
-#include <wx/persist/toplevel.h>
 
 TextEditorDialog::TextEditorDialog(wxWindow* parent)
     : DlgTextEditor(parent, wxID_ANY, _("Text Editor for Windows"), wxDefaultPosition,
                     wxSize(645, 526), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "TextEditor")
 {
-    SetName("textEditor");
-    wxPersistentRegisterAndRestore(this, "textEditor");
+    PersistentWindowPosition::RegisterAndRestore(this, "textEditor");
 
     wxAcceleratorEntry entries[6];
     entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
@@ -31,7 +30,10 @@ TextEditorDialog::TextEditorDialog(wxWindow* parent)
     m_editor->InitializeStyles();
 }
 
-TextEditorDialog::~TextEditorDialog() = default;
+TextEditorDialog::~TextEditorDialog()
+{
+    PersistentWindowPosition::SaveAndUnregister(this);
+}
 
 void TextEditorDialog::LoadFile(const wxString& path, const wxString& title)
 {

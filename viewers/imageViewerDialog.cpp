@@ -1,17 +1,16 @@
 #include "imageViewerDialog.h"
 
+#include "PersistentWindowPosition.h"
 #include "SideWindow.h"
 #include "wndImageViewer.h"
 
 #include <wx/accel.h>
-#include <wx/persist/toplevel.h>
 
 imageViewerDialog::imageViewerDialog(wxWindow* parent)
     : imgViewerDlg(parent, wxID_ANY, "Image Viewer", wxDefaultPosition, wxSize(711, 558),
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    SetName("imageViewer");
-    wxPersistentRegisterAndRestore(this, "imageViewer");
+    PersistentWindowPosition::RegisterAndRestore(this, "imageViewer");
 
     wxAcceleratorEntry entries[2];
     entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
@@ -19,7 +18,10 @@ imageViewerDialog::imageViewerDialog(wxWindow* parent)
     SetAcceleratorTable(wxAcceleratorTable(2, entries));
 }
 
-imageViewerDialog::~imageViewerDialog() = default;
+imageViewerDialog::~imageViewerDialog()
+{
+    PersistentWindowPosition::SaveAndUnregister(this);
+}
 
 bool imageViewerDialog::LoadFile(const wxString& path, const wxString& title)
 {
