@@ -179,6 +179,7 @@ void xxTreeListHeaderWindow::OnPaint(wxPaintEvent& WXUNUSED(event))
 {
     wxAutoBufferedPaintDC dc(this);
     const int offset = ScrollOffset();
+    m_paintedOffset = offset;
     dc.SetDeviceOrigin(-offset, 0);
 
     int w, h;

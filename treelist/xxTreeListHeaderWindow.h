@@ -52,6 +52,8 @@ public:
     int GetDragColumn() const { return m_column; }
     // Content x of the resize line while a border is dragged.
     int GetDragPosition() const { return m_currentX; }
+    // The horizontal scroll offset of the last paint.
+    int GetPaintedOffset() const { return m_paintedOffset; }
 
 private:
     void Init();
@@ -77,6 +79,7 @@ private:
     std::vector<xxTreeListColumnInfo> m_columns;
     int m_total_col_width = 0;
     int m_hotTrackCol = -1;
+    int m_paintedOffset = 0;
     xxTreeListColumnInfo m_scratchColumn;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(xxTreeListHeaderWindow);

@@ -1,6 +1,8 @@
 #pragma once
 // Presentation attributes of one row or one cell of the tree-list control.
 // The user data is the caller's: it is never deleted here.
+#include <wx/colour.h>
+#include <wx/font.h>
 #include <wx/itemattr.h>
 #include <wx/treebase.h>
 

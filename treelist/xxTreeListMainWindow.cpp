@@ -313,8 +313,16 @@ void xxTreeListMainWindow::RemeasureItem(xxTreeListItem* item)
     // building a large tree must not measure each row twice.
     if (m_dirty)
         return;
+    const int oldHeight = item->m_height;
+    const int oldLineHeight = m_lineHeight;
     wxClientDC dc(this);
     MeasureItem(item, dc);
+    // Taller rows move the rows below: they are placed again at idle time.
+    if (m_lineHeight != oldLineHeight ||
+        (HasFlag(wxTR_HAS_VARIABLE_ROW_HEIGHT) && item->m_height != oldHeight)) {
+        m_dirty = true;
+        return;
+    }
     RefreshRow(item);
 }
 
@@ -355,18 +363,34 @@ int xxTreeListMainWindow::MainTextX(xxTreeListItem* item) const
         image = item->GetCurrentImage();
     const int imageSpace = image != -1 ? m_imgWidth + MARGIN : 0;
     xxTreeListHeaderWindow* header = Header();
-    const int alignment = header ? header->GetColumn(m_main_column).GetAlignment() : wxALIGN_LEFT;
+    if (!header)
+        return x + imageSpace;
+    const int alignment = header->GetColumn(m_main_column).GetAlignment();
     if (alignment == wxALIGN_RIGHT || alignment == wxALIGN_CENTRE) {
         int textWidth = 0, textHeight = 0;
         const wxFont font = CellFont(item, m_main_column);
         GetTextExtent(GetItemText(item->GetId(), m_main_column), &textWidth, &textHeight,
                       nullptr, nullptr, &font);
-        const int columnWidth = header->GetColumnWidth(m_main_column);
-        const int columnOffset = HasFlag(xxTR_COLUMN_LINES) ? 1 : 0;
-        const int room = columnWidth - (imageSpace + textWidth + columnOffset) - 2;
-        x += alignment == wxALIGN_RIGHT ? std::max(0, room) : std::max(0, room / 2);
+        x = AlignedX(x, header->ColumnStart(m_main_column), header->GetColumnWidth(m_main_column),
+                     alignment, imageSpace + textWidth);
     }
     return x + imageSpace;
+}
+
+// Where a cell's content starts so that it ends at the column's right edge
+// (right) or sits in the middle of the room left of it (centre). The room is
+// what remains right of `x`: in the main column the indentation and button
+// come first, and the text must not be pushed past the column.
+int xxTreeListMainWindow::AlignedX(int x, int colStart, int colWidth, int alignment,
+                                   int contentWidth) const
+{
+    const int columnOffset = HasFlag(xxTR_COLUMN_LINES) ? 1 : 0;
+    const int room = colStart + colWidth - x - (contentWidth + columnOffset);
+    if (alignment == wxALIGN_RIGHT)
+        return x + std::max(0, room);
+    if (alignment == wxALIGN_CENTRE)
+        return x + std::max(0, room / 2);
+    return x;
 }
 
 int xxTreeListMainWindow::RowHeight(const xxTreeListItem* item) const
@@ -1753,12 +1777,25 @@ void xxTreeListMainWindow::OnPaint(wxPaintEvent& WXUNUSED(event))
     DoPrepareDC(dc);
 
     xxTreeListHeaderWindow* header = Header();
+    // However the rows moved sideways (scroll bar, keys, code, a reset of
+    // the scroll bars), the titles must move with them.
+    if (header && header->GetPaintedOffset() != GetScrollOffsetX()) {
+        header->Refresh();
+        header->Update();
+    }
     if (m_rootItem && header && header->GetColumnCount() > 0) {
         UpdateButtonAndImageSizes();
         dc.SetFont(m_normalFont);
         dc.SetPen(m_dottedPen);
-        int y = 0;
-        PaintBranch(m_rootItem.get(), dc, 0, y, MainColumnStart());
+        const wxRect box = GetUpdateRegion().GetBox();
+        m_paintTop = box.GetTop() + GetScrollOffsetY();
+        m_paintBottom = box.GetBottom() + GetScrollOffsetY();
+        if (m_dirty) {
+            int y = 0;
+            PaintBranch(m_rootItem.get(), dc, 0, y, MainColumnStart());
+        } else {
+            PaintExposed(m_rootItem.get(), dc, 0, MainColumnStart(), m_paintTop, m_paintBottom);
+        }
     }
 
     // The line of a column border being dragged in the header.
@@ -1807,76 +1844,116 @@ void xxTreeListMainWindow::PaintButton(xxTreeListItem* item, wxDC& dc, int x, in
 void xxTreeListMainWindow::PaintBranch(xxTreeListItem* item, wxDC& dc, int level, int& y,
                                        int xMainCol)
 {
-    xxTreeListHeaderWindow* header = Header();
     if (HasFlag(wxTR_HIDE_ROOT) && level == 0) {
         for (const auto& child : item->GetChildren())
             PaintBranch(child.get(), dc, 1, y, xMainCol);
         return;
     }
-
-    const int x = ItemX(level, xMainCol);
-    item->m_x = x;
+    item->m_x = ItemX(level, xMainCol);
     item->m_y = y;
-    const int h = RowHeight(item);
-    const int top = y;
-    const int mid = top + h / 2;
-    y += h;
-
-    const int mainWidth = header->GetColumnWidth(m_main_column);
-    const int totalWidth = header->GetTotalWidth();
-    const bool drawLines = !HasFlag(wxTR_NO_LINES);
-
-    const wxRect rowRect(dc.LogicalToDeviceX(0), dc.LogicalToDeviceY(top), EXPOSE_HEIGHT, h);
-    if (IsExposed(rowRect)) {
-        if (HasFlag(wxTR_ROW_LINES)) {
-            dc.SetPen(GetBackgroundColour() == *wxWHITE
-                          ? wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT))
-                          : *wxWHITE_PEN);
-            dc.DrawLine(0, top, totalWidth, top);
-            dc.DrawLine(0, top + h, totalWidth, top + h);
-        }
-        PaintRow(item, dc);
-
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.SetPen(m_dottedPen);
-        {
-            wxDCClipper clip(dc, xMainCol, top, mainWidth, EXPOSE_HEIGHT);
-            if (drawLines) {
-                const int x2 = std::max(x - static_cast<int>(m_indent), xMainCol + 2);
-                const int x3 = x + (m_btnWidth - m_btnWidth2);
-                if (HasButtons()) {
-                    if (item->HasButton()) {
-                        dc.DrawLine(x2, mid, x - m_btnWidth2, mid);
-                        dc.DrawLine(x3, mid, x3 + LINEATROOT, mid);
-                    } else {
-                        dc.DrawLine(x2, mid, x3 + LINEATROOT, mid);
-                    }
-                } else {
-                    dc.DrawLine(x2, mid, x - static_cast<int>(m_indent) / 2, mid);
-                }
-            }
-            if (item->HasButton() && HasButtons())
-                PaintButton(item, dc, x, mid);
-        }
+    y += RowHeight(item);
+    PaintItem(item, dc, xMainCol);
+    if (item->IsExpanded() && item->HasChildren()) {
+        for (const auto& child : item->GetChildren())
+            PaintBranch(child.get(), dc, level + 1, y, xMainCol);
+        PaintChildLine(item, dc, xMainCol, m_paintTop, m_paintBottom);
     }
+}
+
+// With the layout up to date every row already has its place: only the
+// branches that reach into the exposed band [top, bottom] are visited, so a
+// paint costs the visible rows, not the whole tree.
+void xxTreeListMainWindow::PaintExposed(xxTreeListItem* item, wxDC& dc, int level, int xMainCol,
+                                       int top, int bottom)
+{
+    const bool hiddenRoot = HasFlag(wxTR_HIDE_ROOT) && level == 0;
+    if (!hiddenRoot)
+        PaintItem(item, dc, xMainCol);
+    if (!(item->IsExpanded() || hiddenRoot) || !item->HasChildren())
+        return;
+    const auto& children = item->GetChildren();
+    // The last child that starts at or above the band; the ones before it
+    // end above the band with their subtrees.
+    auto first = std::upper_bound(children.begin(), children.end(), top,
+                                  [](int y, const std::unique_ptr<xxTreeListItem>& child) {
+                                      return y < child->m_y;
+                                  });
+    if (first != children.begin())
+        --first;
+    for (auto child = first; child != children.end() && (*child)->m_y <= bottom; ++child)
+        PaintExposed(child->get(), dc, level + 1, xMainCol, top, bottom);
+    if (!hiddenRoot)
+        PaintChildLine(item, dc, xMainCol, top, bottom);
+}
+
+// The row of one placed item: background, cells, connector and button.
+void xxTreeListMainWindow::PaintItem(xxTreeListItem* item, wxDC& dc, int xMainCol)
+{
+    xxTreeListHeaderWindow* header = Header();
+    const int x = item->m_x;
+    const int h = RowHeight(item);
+    const int top = item->m_y;
+    const int mid = top + h / 2;
+    const wxRect rowRect(dc.LogicalToDeviceX(0), dc.LogicalToDeviceY(top), EXPOSE_HEIGHT, h);
+    if (!IsExposed(rowRect))
+        return;
+    if (HasFlag(wxTR_ROW_LINES)) {
+        const int totalWidth = header->GetTotalWidth();
+        dc.SetPen(GridPen());
+        dc.DrawLine(0, top, totalWidth, top);
+        dc.DrawLine(0, top + h, totalWidth, top + h);
+    }
+    PaintRow(item, dc);
 
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.SetPen(m_dottedPen);
-    dc.SetTextForeground(*wxBLACK);
-
-    if (item->IsExpanded()) {
-        int previous = m_imgWidth > 0 ? mid + m_imgHeight2 : mid + h / 2;
-        for (const auto& child : item->GetChildren()) {
-            const int childMid = y + h / 2;
-            PaintBranch(child.get(), dc, level + 1, y, xMainCol);
-            if (drawLines) {
-                wxDCClipper clip(dc, xMainCol, top, mainWidth, EXPOSE_HEIGHT);
-                dc.SetPen(m_dottedPen);
-                dc.DrawLine(x, previous, x, childMid);
+    wxDCClipper clip(dc, xMainCol, top, header->GetColumnWidth(m_main_column), EXPOSE_HEIGHT);
+    if (!HasFlag(wxTR_NO_LINES)) {
+        const int x2 = std::max(x - static_cast<int>(m_indent), xMainCol + 2);
+        const int x3 = x + (m_btnWidth - m_btnWidth2);
+        if (HasButtons()) {
+            if (item->HasButton()) {
+                dc.DrawLine(x2, mid, x - m_btnWidth2, mid);
+                dc.DrawLine(x3, mid, x3 + LINEATROOT, mid);
+            } else {
+                dc.DrawLine(x2, mid, x3 + LINEATROOT, mid);
             }
-            previous = childMid;
+        } else {
+            dc.DrawLine(x2, mid, x - static_cast<int>(m_indent) / 2, mid);
         }
     }
+    if (item->HasButton() && HasButtons())
+        PaintButton(item, dc, x, mid);
+}
+
+// The vertical connector of an expanded item, from below its own row (half
+// an image, or half a row, below its middle) to its last child's middle.
+// Only the part inside the band [top, bottom] is drawn: a dotted line over a
+// hundred thousand rows costs its whole length even where it is clipped.
+void xxTreeListMainWindow::PaintChildLine(xxTreeListItem* item, wxDC& dc, int xMainCol, int top,
+                                          int bottom)
+{
+    if (HasFlag(wxTR_NO_LINES) || !item->HasChildren())
+        return;
+    const int h = RowHeight(item);
+    const int mid = item->m_y + h / 2;
+    int from = m_imgWidth > 0 ? mid + m_imgHeight2 : mid + h / 2;
+    int to = std::min(item->LastChild()->m_y + h / 2, bottom + 2);
+    if (from < top - 2)
+        from += (top - 2 - from) & ~1;  // an even step keeps the dots in place
+    if (from >= to)
+        return;
+    wxDCClipper clip(dc, xMainCol, item->m_y, Header()->GetColumnWidth(m_main_column),
+                     EXPOSE_HEIGHT);
+    dc.SetPen(m_dottedPen);
+    dc.DrawLine(item->m_x, from, item->m_x, to);
+}
+
+wxPen xxTreeListMainWindow::GridPen() const
+{
+    return GetBackgroundColour() == *wxWHITE
+               ? wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT))
+               : *wxWHITE_PEN;
 }
 
 void xxTreeListMainWindow::PaintRow(xxTreeListItem* item, wxDC& dc)
@@ -1888,7 +1965,6 @@ void xxTreeListMainWindow::PaintRow(xxTreeListItem* item, wxDC& dc)
     const int totalWidth = header->GetTotalWidth();
     const int totalHeight = RowHeight(item);
     const int rowOffset = HasFlag(wxTR_ROW_LINES) ? 1 : 0;
-    const int columnOffset = HasFlag(xxTR_COLUMN_LINES) ? 1 : 0;
     const bool fullRow = HasFlag(wxTR_FULL_ROW_HIGHLIGHT);
     const bool focused = m_hasFocus && !m_isDragging;
 
@@ -1952,11 +2028,7 @@ void xxTreeListMainWindow::PaintRow(xxTreeListItem* item, wxDC& dc)
         int cellTextWidth = 0, cellTextHeight = 0;
         dc.GetTextExtent(text, &cellTextWidth, &cellTextHeight);
 
-        const int room = colWidth - (imageSpace + cellTextWidth + columnOffset) - 2;
-        if (column.GetAlignment() == wxALIGN_RIGHT)
-            x += std::max(0, room);
-        else if (column.GetAlignment() == wxALIGN_CENTRE)
-            x += std::max(0, room / 2);
+        x = AlignedX(x, xColStart, colWidth, column.GetAlignment(), imageSpace + cellTextWidth);
         const int textX = x + imageSpace;
         if (i == m_main_column)
             item->m_textX = textX;
@@ -1989,9 +2061,7 @@ void xxTreeListMainWindow::PaintRow(xxTreeListItem* item, wxDC& dc)
         }
 
         if (HasFlag(xxTR_COLUMN_LINES)) {
-            dc.SetPen(GetBackgroundColour() == *wxWHITE
-                          ? wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT))
-                          : *wxWHITE_PEN);
+            dc.SetPen(GridPen());
             dc.DrawLine(xColStart + colWidth - 1, item->m_y, xColStart + colWidth - 1,
                         item->m_y + totalHeight);
         }
@@ -2035,18 +2105,6 @@ void xxTreeListMainWindow::OnScroll(wxScrollWinEvent& event)
     if (m_owner)
         m_owner->GetEventHandler()->ProcessEvent(copy);
     event.Skip();
-}
-
-void xxTreeListMainWindow::ScrollWindow(int dx, int dy, const wxRect* rect)
-{
-    wxScrolledCanvas::ScrollWindow(dx, dy, rect);
-    // The titles follow the rows at once, not at the next paint.
-    if (dx != 0) {
-        if (xxTreeListHeaderWindow* header = Header()) {
-            header->Refresh();
-            header->Update();
-        }
-    }
 }
 
 void xxTreeListMainWindow::OnCaptureLost(wxMouseCaptureLostEvent& WXUNUSED(event))

@@ -232,6 +232,7 @@ private:
     int MainColumnStart() const;
     int ItemX(int level, int xMainCol) const;
     int MainTextX(xxTreeListItem* item) const;
+    int AlignedX(int x, int colStart, int colWidth, int alignment, int contentWidth) const;
     void LayoutBranch(xxTreeListItem* item, int level, int& y, int xMainCol, wxDC& dc);
     void ContentExtent(xxTreeListItem* item, int& width, int& height) const;
 
@@ -258,6 +259,11 @@ private:
     void ChangeExpansion(xxTreeListItem* item, bool expand);
 
     void PaintBranch(xxTreeListItem* item, wxDC& dc, int level, int& y, int xMainCol);
+    void PaintExposed(xxTreeListItem* item, wxDC& dc, int level, int xMainCol, int top,
+                      int bottom);
+    void PaintItem(xxTreeListItem* item, wxDC& dc, int xMainCol);
+    void PaintChildLine(xxTreeListItem* item, wxDC& dc, int xMainCol, int top, int bottom);
+    wxPen GridPen() const;
     void PaintRow(xxTreeListItem* item, wxDC& dc);
     void PaintButton(xxTreeListItem* item, wxDC& dc, int x, int mid);
 
@@ -270,7 +276,6 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
     void UpdateToolTip(xxTreeListItem* hit);
     void TypeAhead(const wxKeyEvent& event, xxTreeListItem*& newItem);
 
@@ -310,6 +315,9 @@ private:
     xxTreeListItem* m_dragItem = nullptr;
     int m_dragCol = -1;
     xxTreeListItem* m_editItem = nullptr;
+    // Content y of the band being painted.
+    int m_paintTop = 0;
+    int m_paintBottom = 0;
     // Pointers to items that must read null once their item is deleted.
     std::vector<xxTreeListItem**> m_watches;
     std::unique_ptr<xxTreeListRenameTimer> m_renameTimer;

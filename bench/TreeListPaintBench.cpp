@@ -1,0 +1,107 @@
+// Layout and painting of the tree-list control: one layout plus one full
+// paint of N rows (10,000 and 100,000; flat and nested, all expanded), and
+// scrolling through them page by page. Layout must grow no faster than N;
+// a paint draws only the rows in the window.
+#include "xxTreeListCtrl.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Fill(xxTreeListCtrl* tree, const wxTreeItemId& parent, size_t& left, int depth, bool nested)
+{
+    const int perLevel = nested ? 10 : static_cast<int>(left);
+    for (int i = 0; i < perLevel && left > 0; ++i) {
+        --left;
+        const wxTreeItemId item = tree->AppendItem(parent, wxString::Format("key%zu", left));
+        tree->SetItemText(item, 1, "string");
+        tree->SetItemText(item, 2, "some value");
+        if (nested && depth < 5)
+            Fill(tree, item, left, depth + 1, nested);
+    }
+}
+
+void Flush()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxYield();
+    }
+}
+
+void Run(size_t count, bool nested)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(600, 600));
+    auto* tree = new xxTreeListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x2009);
+    tree->AddColumn("Key", 200);
+    tree->AddColumn("Type", 200);
+    tree->AddColumn("Value", 140);
+    const wxTreeItemId root = tree->AddRoot("Root");
+    size_t left = count;
+    while (left > 0)
+        Fill(tree, root, left, 1, nested);
+    tree->ExpandAll(root);
+    frame->Show();
+    Flush();
+
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    const double layout = Seconds([&] {
+        main->LayoutRows();
+        main->UpdateScrollbars();
+    });
+    Flush();
+    // A paint while a change waits for its layout walks the whole tree.
+    main->SetDirty();
+    const double walkPaint = Seconds([&] {
+        main->Refresh();
+        main->Update();
+    });
+    Flush();
+    const double paint = Seconds([&] {
+        main->Refresh();
+        main->Update();
+    });
+    const int steps = 100;
+    const int page = main->GetClientSize().GetHeight() / main->GetLineHeight();
+    const double scroll = Seconds([&] {
+        for (int i = 1; i <= steps; ++i) {
+            main->Scroll(0, i * page);
+            main->Update();
+        }
+    });
+    std::printf("%-6s N=%-7zu layout %7.1f ms (%5.2f us/row)  full paint %6.2f ms  "
+                "(before layout %6.2f ms)  scroll one page %6.2f ms\n",
+                nested ? "nested" : "flat", count, layout * 1e3, layout * 1e6 / count,
+                paint * 1e3, walkPaint * 1e3, scroll * 1e3 / steps);
+    frame->Destroy();
+    Flush();
+}
+}
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
+        return 2;
+    }
+    for (bool nested : {false, true})
+        for (size_t count : {10000u, 100000u})
+            Run(count, nested);
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,268 @@
+// The tree-list control as a whole: creation and the split of the style,
+// the overrides that reach the right child, layout at idle time, scrolling
+// rows into view, and painting in every style.
+#include "TreeListFixture.h"
+#include "xxTreeListItem.h"
+
+#include <wx/dcclient.h>
+#include <wx/imaglist.h>
+
+using namespace TestSupport;
+
+namespace
+{
+class TreeListCtrlTest : public TreeListFixture
+{
+protected:
+    int Y(const wxTreeItemId& item) { return xxTreeListItem::FromId(item)->m_y; }
+    int X(const wxTreeItemId& item) { return xxTreeListItem::FromId(item)->m_x; }
+    int TextX(const wxTreeItemId& item) { return xxTreeListItem::FromId(item)->m_textX; }
+
+    // A flat tree of `count` rows under a shown root.
+    std::vector<wxTreeItemId> Rows(int count)
+    {
+        std::vector<wxTreeItemId> rows;
+        const wxTreeItemId root = tree->AddRoot("Root");
+        for (int i = 0; i < count; ++i)
+            rows.push_back(tree->AppendItem(root, wxString::Format("row %d", i)));
+        tree->Expand(root);
+        return rows;
+    }
+};
+}
+
+TEST_F(TreeListCtrlTest, StyleIsSplitBetweenControlAndItemWindow)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, "style");
+    tree = new xxTreeListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              0x2009 | wxBORDER_SUNKEN | wxVSCROLL);
+    const long own = tree->wxControl::GetWindowStyleFlag();
+    EXPECT_TRUE(own & wxBORDER_SUNKEN);
+    EXPECT_FALSE(own & wxVSCROLL);
+    const long inner = tree->GetMainWindow()->GetWindowStyleFlag();
+    EXPECT_EQ(inner & 0x2009, 0x2009);
+    EXPECT_TRUE(inner & wxWANTS_CHARS);
+    EXPECT_TRUE(inner & wxVSCROLL);
+    EXPECT_FALSE(inner & wxBORDER_MASK & ~wxBORDER_NONE);
+    EXPECT_EQ(tree->GetWindowStyleFlag(), own | inner);
+    EXPECT_EQ(tree->GetMainWindow()->GetName(), "xxtreelistmainwindow");
+    EXPECT_EQ(tree->GetHeaderWindow()->GetName(), "xxtreelistctrlcolumntitles");
+    EXPECT_EQ(tree->GetName(), "x-treelistctrl");
+}
+
+TEST_F(TreeListCtrlTest, BeforeCreateNothingIsForwarded)
+{
+    xxTreeListCtrl bare;
+    EXPECT_FALSE(bare.SetFont(*wxNORMAL_FONT));
+    EXPECT_FALSE(bare.SetBackgroundColour(*wxRED));
+    EXPECT_FALSE(bare.SetForegroundColour(*wxRED));
+    EXPECT_EQ(bare.GetWindowStyleFlag(), 0);
+}
+
+TEST_F(TreeListCtrlTest, ColoursGoToTheItemWindowOnly)
+{
+    MakeTree();
+    const wxColour headerBefore = tree->GetHeaderWindow()->GetBackgroundColour();
+    EXPECT_TRUE(tree->SetBackgroundColour(*wxYELLOW));
+    EXPECT_EQ(tree->GetMainWindow()->GetBackgroundColour(), *wxYELLOW);
+    EXPECT_EQ(tree->GetHeaderWindow()->GetBackgroundColour(), headerBefore);
+    EXPECT_FALSE(tree->SetBackgroundColour(*wxYELLOW));  // unchanged
+    EXPECT_TRUE(tree->SetForegroundColour(*wxRED));
+    EXPECT_EQ(tree->GetMainWindow()->GetForegroundColour(), *wxRED);
+}
+
+TEST_F(TreeListCtrlTest, SwitchingMultipleSelectionClearsTheSelection)
+{
+    MakeTree();
+    Small s = BuildSmall();
+    tree->SelectItem(s.a1);
+    tree->SetWindowStyle(tree->GetMainWindow()->GetWindowStyleFlag() | wxTR_ROW_LINES);
+    EXPECT_TRUE(tree->IsSelected(s.a1));
+    tree->SetWindowStyle(tree->GetMainWindow()->GetWindowStyleFlag() | wxTR_MULTIPLE);
+    EXPECT_FALSE(tree->IsSelected(s.a1));
+    EXPECT_TRUE(tree->GetWindowStyleFlag() & wxTR_MULTIPLE);
+}
+
+TEST_F(TreeListCtrlTest, RowsAreLaidOutAtIdleTime)
+{
+    MakeTree();
+    Small s = BuildSmall();
+    EXPECT_EQ(Y(s.b), 0);  // nothing placed before idle time
+    Pump();
+    const int line = tree->GetMainWindow()->GetLineHeight();
+    EXPECT_EQ(Y(s.root), 0);
+    EXPECT_EQ(Y(s.a), line);
+    EXPECT_EQ(Y(s.b), 4 * line);
+
+    tree->Collapse(s.a);
+    EXPECT_EQ(Y(s.b), 4 * line);
+    Pump();
+    EXPECT_EQ(Y(s.b), 2 * line);
+
+    // The scroll range covers the rows plus one unit and 2 pixels.
+}
+
+TEST_F(TreeListCtrlTest, LineHeightRounding)
+{
+    MakeTree();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    wxClientDC dc(main);
+    dc.SetFont(main->GetFont());
+    const int charHeight = dc.GetCharHeight();
+    ASSERT_LT(charHeight, 29);
+    main->SetLineSpacing(29 - charHeight);
+    EXPECT_EQ(main->GetLineHeight(), 31);  // below 30: 2 more
+    main->SetLineSpacing(30 - charHeight);
+    EXPECT_EQ(main->GetLineHeight(), 33);  // 30 and above: 10 % more
+    main->SetLineSpacing(0);
+    EXPECT_EQ(main->GetLineHeight(), charHeight + 2);
+}
+
+TEST_F(TreeListCtrlTest, PaintedGeometryByDepth)
+{
+    for (const bool hideRoot : {false, true}) {
+        SCOPED_TRACE(hideRoot ? "hidden root" : "shown root");
+        MakeTree(0x2009 | (hideRoot ? wxTR_HIDE_ROOT : 0));
+        Small s = BuildSmall();
+        Settle();
+        const int indent = static_cast<int>(tree->GetIndent());
+        EXPECT_EQ(indent, 16);  // 9 px buttons + 5 stay under the minimum
+        // Margin 2, lines at root 5, half a button 5; one indent per level.
+        const int level1 = hideRoot ? 12 : 12 + indent;
+        EXPECT_EQ(X(s.a), level1);
+        EXPECT_EQ(X(s.a1), level1 + indent);
+        // Text after the button: 2 margin, half a button, 5 px gap.
+        EXPECT_EQ(TextX(s.a), level1 + 12);
+        EXPECT_EQ(TextX(s.a1), level1 + indent + 12);
+        frame->Destroy();
+        frame = nullptr;
+        Pump();
+    }
+}
+
+TEST_F(TreeListCtrlTest, AlignedColumnsAndEmptyTexts)
+{
+    MakeTree();
+    Small s = BuildSmall();
+    tree->SetColumnAlignment(0, wxALIGN_RIGHT);
+    tree->SetItemText(s.b, "");
+    Settle();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    int w = 0, h = 0;
+    main->GetTextExtent("A", &w, &h);
+    EXPECT_EQ(TextX(s.a) + w, 200);  // ends at the column's right edge
+    // An empty main-column text measures as one space.
+    int space = 0;
+    main->GetTextExtent(" ", &space, &h);
+    EXPECT_EQ(xxTreeListItem::FromId(s.b)->m_width, space + 2);
+    // Right-aligned text wider than its column starts at the column margin.
+    tree->SetItemText(s.a1, wxString('W', 80));
+    Settle();
+    EXPECT_GE(TextX(s.a1), X(s.a1));
+}
+
+TEST_F(TreeListCtrlTest, EnsureVisibleScrollsOnlyWhenNeeded)
+{
+    MakeTree(0x2009, true, wxSize(600, 300));
+    const std::vector<wxTreeItemId> rows = Rows(100);
+    Settle();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    const int line = main->GetLineHeight();
+    auto top = [&] { return main->GetScrollOffsetY(); };
+    ASSERT_EQ(top(), 0);
+
+    tree->EnsureVisible(rows[3]);  // fully visible: no scrolling
+    EXPECT_EQ(top(), 0);
+
+    tree->EnsureVisible(rows[60]);  // below: scrolled up to the bottom edge
+    Settle();
+    const int clientHeight = main->GetClientSize().GetHeight();
+    wxRect r;
+    tree->GetBoundingRect(rows[60], r);
+    EXPECT_LE(r.y + r.height, clientHeight);
+    EXPECT_GT(r.y + r.height, clientHeight - 2 * line);
+
+    const int before = top();
+    tree->EnsureVisible(rows[55]);  // inside the window now: nothing moves
+    EXPECT_EQ(top(), before);
+
+    tree->EnsureVisible(rows[10]);  // above: scrolled to the top
+    Settle();
+    tree->GetBoundingRect(rows[10], r);
+    EXPECT_EQ(r.y, 0);
+}
+
+TEST_F(TreeListCtrlTest, EnsureVisibleExpandsAncestors)
+{
+    MakeTree();
+    Small s = BuildSmall(false);
+    tree->EnsureVisible(s.a2);
+    EXPECT_TRUE(tree->IsExpanded(s.root));
+    EXPECT_TRUE(tree->IsExpanded(s.a));
+    EXPECT_TRUE(tree->IsVisible(s.a2, false, false));
+}
+
+TEST_F(TreeListCtrlTest, PaintsInEveryStyle)
+{
+    const long styles[] = {0,
+                           wxTR_HAS_BUTTONS,
+                           wxTR_HAS_BUTTONS | wxTR_NO_LINES,
+                           wxTR_LINES_AT_ROOT,
+                           wxTR_TWIST_BUTTONS,
+                           wxTR_HAS_BUTTONS | wxTR_MULTIPLE,
+                           wxTR_HAS_VARIABLE_ROW_HEIGHT,
+                           wxTR_ROW_LINES,
+                           wxTR_HIDE_ROOT | wxTR_HAS_BUTTONS,
+                           xxTR_COLUMN_LINES,
+                           wxTR_FULL_ROW_HIGHLIGHT | wxTR_HAS_BUTTONS,
+                           0x2009 | wxTR_ROW_LINES | xxTR_COLUMN_LINES | wxTR_TWIST_BUTTONS};
+    for (const long style : styles) {
+        SCOPED_TRACE(style);
+        MakeTree(style);
+        auto* images = new wxImageList(16, 16);
+        images->Add(wxBitmap(16, 16));
+        tree->AssignImageList(images);
+        Small s = BuildSmall();
+        tree->SetItemImage(s.a, 0);
+        tree->SetItemImage(s.a1, 2, 0);
+        tree->SetItemImage(s.b, 1, 7);  // beyond the list: space kept, nothing drawn
+        tree->SetColumnWidth(1, 0);     // takes no space in rows or header
+        tree->SetItemBold(s.a2, true);
+        tree->SetItemBackgroundColour(s.b, 2, *wxCYAN);
+        tree->SelectItem(s.a1);
+        tree->SetCurrentItem(s.a1);
+        tree->SetFocus();
+        Settle();
+        frame->Destroy();
+        frame = nullptr;
+        Pump();
+    }
+}
+
+TEST_F(TreeListCtrlTest, HiddenRootWithoutChildrenPaintsOnlyBackground)
+{
+    MakeTree(0x2009 | wxTR_HIDE_ROOT);
+    tree->AddRoot("Root");
+    Settle();
+    EXPECT_FALSE(tree->GetFirstVisible(false, false).IsOk());
+}
+
+TEST_F(TreeListCtrlTest, ScrollBarsResetTheHeaderOffset)
+{
+    MakeTree(0x2009, true, wxSize(300, 200));
+    Rows(5);
+    Settle();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    main->Scroll(10, 0);
+    Settle();
+    ASSERT_GT(main->GetScrollOffsetX(), 0);
+    EXPECT_EQ(tree->GetHeaderWindow()->GetPaintedOffset(), main->GetScrollOffsetX());
+
+    // Narrower than the window: the rows go back to 0, and so do the titles.
+    tree->SetColumnWidth(0, 50);
+    tree->SetColumnWidth(1, 50);
+    tree->SetColumnWidth(2, 50);
+    Settle();
+    EXPECT_EQ(main->GetScrollOffsetX(), 0);
+    EXPECT_EQ(tree->GetHeaderWindow()->GetPaintedOffset(), 0);
+}
