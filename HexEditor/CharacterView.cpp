@@ -35,16 +35,12 @@ void CharacterView::OnCursorRight()
 
 void CharacterView::OnCursorUp()
 {
-    const OffsetT line = GetLineBytes();
-    if (m_CursorOffset >= line)
-        SetCursor(m_CursorOffset - line);
+    LineUp();
 }
 
 void CharacterView::OnCursorDown()
 {
-    const OffsetT line = GetLineBytes();
-    if (m_CursorOffset + line < GetSize())
-        SetCursor(m_CursorOffset + line);
+    LineDown();
 }
 
 void CharacterView::OnRenderLine(OffsetT lineOffset, StyledLineBuffer& buffer, const unsigned char* bytes,

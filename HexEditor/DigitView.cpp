@@ -85,17 +85,12 @@ void DigitView::OnCursorRight()
 
 void DigitView::OnCursorUp()
 {
-    const OffsetT line = GetLineBytes();
-    if (m_CursorOffset < line)
-        return;
-    SetCursor(m_CursorOffset - line);
+    LineUp();
 }
 
 void DigitView::OnCursorDown()
 {
-    const OffsetT line = GetLineBytes();
-    if (m_CursorOffset + line < GetSize())
-        SetCursor(m_CursorOffset + line);
+    LineDown();
 }
 
 void DigitView::OnRenderLine(OffsetT lineOffset, StyledLineBuffer& buffer, const unsigned char* bytes,

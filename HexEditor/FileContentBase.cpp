@@ -131,6 +131,14 @@ void FileContentBase::ClearHistory()
     m_SavedMark = nullptr;
 }
 
+std::vector<char> FileContentBase::BytesOrZeros(const void* data, OffsetT length)
+{
+    if (!data)
+        return std::vector<char>(length, 0);
+    const char* bytes = static_cast<const char*>(data);
+    return std::vector<char>(bytes, bytes + length);
+}
+
 void FileContentBase::Tell(const wxString& text)
 {
     Host().ShowMessage(text, "Message", wxOK | wxCENTRE);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PosixFile;
 
@@ -90,6 +91,8 @@ protected:
     // still open for reading and writing, goes to `replaced` when given.
     bool WriteThroughTempFile(const wxString& target, const std::function<bool(PosixFile&)>& writer,
                               PosixFile* replaced = nullptr);
+    // The source bytes of a change, or zeros without a source.
+    static std::vector<char> BytesOrZeros(const void* data, OffsetT length);
     // "Message" box with OK.
     void Tell(const wxString& text);
 

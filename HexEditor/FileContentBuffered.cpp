@@ -46,19 +46,24 @@ FileContentBase::OffsetT FileContentBuffered::CutLength(OffsetT position, Offset
     return std::min<OffsetT>(length, m_Buffer.size() - position);
 }
 
-std::unique_ptr<FileContentBase::ModificationData> FileContentBuffered::BuildChangeModification(
-    OffsetT position, OffsetT length, const void* data)
+std::unique_ptr<FileContentBuffered::IntModificationData> FileContentBuffered::RecordReplacing(
+    ModificationKind kind, OffsetT position, OffsetT& length)
 {
     length = CutLength(position, length);
     if (!length)
         return nullptr;
-    auto record = std::make_unique<IntModificationData>(m_Buffer, MODIFY_CHANGE, position);
+    auto record = std::make_unique<IntModificationData>(m_Buffer, kind, position);
     const char* old = m_Buffer.data() + position;
     record->m_OldData.assign(old, old + length);
-    if (data)
-        record->m_NewData.assign(static_cast<const char*>(data), static_cast<const char*>(data) + length);
-    else
-        record->m_NewData.assign(length, 0);
+    return record;
+}
+
+std::unique_ptr<FileContentBase::ModificationData> FileContentBuffered::BuildChangeModification(
+    OffsetT position, OffsetT length, const void* data)
+{
+    auto record = RecordReplacing(MODIFY_CHANGE, position, length);
+    if (record)
+        record->m_NewData = BytesOrZeros(data, length);
     return record;
 }
 
@@ -68,23 +73,14 @@ std::unique_ptr<FileContentBase::ModificationData> FileContentBuffered::BuildAdd
     // An insertion past the end would leave a gap: it goes at the end.
     position = std::min<OffsetT>(position, m_Buffer.size());
     auto record = std::make_unique<IntModificationData>(m_Buffer, MODIFY_ADD, position);
-    if (data)
-        record->m_NewData.assign(static_cast<const char*>(data), static_cast<const char*>(data) + length);
-    else
-        record->m_NewData.assign(length, 0);
+    record->m_NewData = BytesOrZeros(data, length);
     return record;
 }
 
 std::unique_ptr<FileContentBase::ModificationData> FileContentBuffered::BuildRemoveModification(
     OffsetT position, OffsetT length)
 {
-    length = CutLength(position, length);
-    if (!length)
-        return nullptr;
-    auto record = std::make_unique<IntModificationData>(m_Buffer, MODIFY_REMOVE, position);
-    const char* old = m_Buffer.data() + position;
-    record->m_OldData.assign(old, old + length);
-    return record;
+    return RecordReplacing(MODIFY_REMOVE, position, length);
 }
 
 void FileContentBuffered::IntModificationData::Apply()

@@ -48,6 +48,9 @@ private:
         std::vector<char> m_NewData;
     };
 
+    // A record holding the bytes at [position, position + length), cut at
+    // the end (`length` is cut too); none when nothing is left.
+    std::unique_ptr<IntModificationData> RecordReplacing(ModificationKind kind, OffsetT position, OffsetT& length);
     // The part of [position, position + length) that lies inside the buffer.
     OffsetT CutLength(OffsetT position, OffsetT length) const;
 

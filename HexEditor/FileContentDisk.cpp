@@ -15,7 +15,9 @@
 namespace
 {
 constexpr std::size_t kMemoryPiece = 1024 * 1024;
-constexpr std::size_t kCopyPiece = 128 * 1024;
+constexpr std::size_t kCopyPiece = 1024 * 1024;
+// In-kernel copies go in larger pieces: fewer calls, same progress steps.
+constexpr std::size_t kRangePiece = 16 * 1024 * 1024;
 constexpr int kProgressMax = 10000;
 
 class SaveProgress
@@ -124,11 +126,19 @@ FileContentBase::OffsetT FileContentDisk::Read(void* buffer, OffsetT position, O
     return done;
 }
 
-std::vector<char> FileContentDisk::ReadBytes(OffsetT position, OffsetT length)
+std::unique_ptr<FileContentDisk::DiskModificationData> FileContentDisk::RecordReplacing(OffsetT position,
+                                                                                       OffsetT& length)
 {
-    std::vector<char> bytes(length);
-    Read(bytes.data(), position, length);
-    return bytes;
+    // Bytes past the end cannot be replaced: a record for them would put
+    // phantom bytes back on undo.
+    const OffsetT size = GetSize();
+    if (position >= size)
+        return nullptr;
+    length = std::min(length, size - position);
+    auto record = std::make_unique<DiskModificationData>(*this, position);
+    record->m_OldData.resize(length);
+    Read(record->m_OldData.data(), position, length);
+    return record;
 }
 
 void FileContentDisk::SplitBlock(std::size_t index, OffsetT position)
@@ -269,16 +279,9 @@ void FileContentDisk::Replace(OffsetT position, OffsetT lengthBefore, OffsetT le
 std::unique_ptr<FileContentBase::ModificationData> FileContentDisk::BuildChangeModification(
     OffsetT position, OffsetT length, const void* data)
 {
-    const OffsetT size = GetSize();
-    if (position >= size)
-        return nullptr;
-    length = std::min(length, size - position);
-    auto record = std::make_unique<DiskModificationData>(*this, position);
-    record->m_OldData = ReadBytes(position, length);
-    if (data)
-        record->m_NewData.assign(static_cast<const char*>(data), static_cast<const char*>(data) + length);
-    else
-        record->m_NewData.assign(length, 0);
+    auto record = RecordReplacing(position, length);
+    if (record)
+        record->m_NewData = BytesOrZeros(data, length);
     return record;
 }
 
@@ -286,23 +289,14 @@ std::unique_ptr<FileContentBase::ModificationData> FileContentDisk::BuildAddModi
     OffsetT position, OffsetT length, const void* data)
 {
     auto record = std::make_unique<DiskModificationData>(*this, std::min(position, GetSize()));
-    if (data)
-        record->m_NewData.assign(static_cast<const char*>(data), static_cast<const char*>(data) + length);
-    else
-        record->m_NewData.assign(length, 0);
+    record->m_NewData = BytesOrZeros(data, length);
     return record;
 }
 
 std::unique_ptr<FileContentBase::ModificationData> FileContentDisk::BuildRemoveModification(
     OffsetT position, OffsetT length)
 {
-    const OffsetT size = GetSize();
-    if (position >= size)
-        return nullptr;
-    length = std::min(length, size - position);
-    auto record = std::make_unique<DiskModificationData>(*this, position);
-    record->m_OldData = ReadBytes(position, length);
-    return record;
+    return RecordReplacing(position, length);
 }
 
 void FileContentDisk::DiskModificationData::Apply()
@@ -393,28 +387,31 @@ bool FileContentDisk::CopyFromBackingFile(PosixFile& output, OffsetT from, Offse
         const OffsetT stretchEnd =
             hole < 0 ? end : std::min<OffsetT>(end, std::max<OffsetT>(pos + 1, static_cast<OffsetT>(hole)));
 
+        // The kernel copies page-aligned stretches fastest; a stretch that
+        // moved by a few bytes goes faster through memory.
+        bool inKernel = ((pos ^ (to + (pos - from))) & 4095) == 0;
         while (pos < stretchEnd) {
-            const std::size_t piece = static_cast<std::size_t>(std::min<OffsetT>(stretchEnd - pos, kCopyPiece * 8));
-            off_t in = static_cast<off_t>(pos);
-            off_t out = static_cast<off_t>(to + (pos - from));
-            ssize_t n = copy_file_range(m_File.Fd(), &in, output.Fd(), &out, piece, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                // No in-kernel copy between these files: go through memory.
+            ssize_t n = -1;
+            if (inKernel) {
+                const std::size_t piece = static_cast<std::size_t>(std::min<OffsetT>(stretchEnd - pos, kRangePiece));
+                off_t in = static_cast<off_t>(pos);
+                off_t out = static_cast<off_t>(to + (pos - from));
+                n = copy_file_range(m_File.Fd(), &in, output.Fd(), &out, piece, 0);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    inKernel = false; // not between these files: through memory
+            }
+            if (!inKernel) {
                 buffer.resize(kCopyPiece);
-                const std::size_t small = std::min(piece, kCopyPiece);
-                const std::size_t got = m_File.ReadAt(buffer.data(), pos, small);
-                if (got < small) {
-                    Tell(_("Couldn't read data from original file"));
-                    return false;
-                }
-                if (!output.WriteAt(buffer.data(), to + (pos - from), small)) {
+                const std::size_t piece = static_cast<std::size_t>(std::min<OffsetT>(stretchEnd - pos, kCopyPiece));
+                n = static_cast<ssize_t>(m_File.ReadAt(buffer.data(), pos, piece));
+                if (n > 0 && !output.WriteAt(buffer.data(), to + (pos - from), static_cast<std::size_t>(n))) {
                     Tell(_("Error while writing to file."));
                     return false;
                 }
-                n = static_cast<ssize_t>(small);
-            } else if (n == 0) {
+            }
+            if (n <= 0) {
                 Tell(_("Couldn't read data from original file"));
                 return false;
             }

@@ -69,7 +69,9 @@ private:
     void SplitBlock(std::size_t index, OffsetT position);
     void MergeBlocks(std::size_t index);
     void Replace(OffsetT position, OffsetT lengthBefore, OffsetT lengthAfter, const char* bytes);
-    std::vector<char> ReadBytes(OffsetT position, OffsetT length);
+    // A record that replaces the bytes at [position, position + length), cut
+    // at the end of the content (`length` is cut too); none past the end.
+    std::unique_ptr<DiskModificationData> RecordReplacing(OffsetT position, OffsetT& length);
 
     bool WriteToFile(PosixFile& output);
     // Copies `size` bytes of the backing file at `from` to `output` at `to`,

@@ -584,26 +584,22 @@ void HexEditPanel::SetModified(bool modified)
 
 void HexEditPanel::Undo()
 {
-    if (!m_Content)
-        return;
-    if (const UndoCursorState* state = m_Content->Undo()) {
-        m_CursorOffset = state->m_PosBefore;
-        SetActiveView(state->m_View);
-        PropagateCursor(state->m_BitBefore);
-    }
-    UpdateStatus();
-    EnsureCursorVisible();
-    m_DrawArea->Refresh();
+    if (m_Content)
+        RestoreCursor(m_Content->Undo(), true);
 }
 
 void HexEditPanel::Redo()
 {
-    if (!m_Content)
-        return;
-    if (const UndoCursorState* state = m_Content->Redo()) {
-        m_CursorOffset = state->m_PosAfter;
+    if (m_Content)
+        RestoreCursor(m_Content->Redo(), false);
+}
+
+void HexEditPanel::RestoreCursor(const UndoCursorState* state, bool before)
+{
+    if (state) {
+        m_CursorOffset = before ? state->m_PosBefore : state->m_PosAfter;
         SetActiveView(state->m_View);
-        PropagateCursor(state->m_BitAfter);
+        PropagateCursor(before ? state->m_BitBefore : state->m_BitAfter);
     }
     UpdateStatus();
     EnsureCursorVisible();

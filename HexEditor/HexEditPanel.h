@@ -71,6 +71,8 @@ private:
     void LoadContent();
     void SetActiveView(HexEditViewBase* view);
     void ClampCursorToScreen();
+    // After undo (`before`) or redo: the cursor and view of the change, if any.
+    void RestoreCursor(const UndoCursorState* state, bool before);
     void RunSearch(bool again);
     OffsetT TotalLines();
     // Renders screen line `line` into `buffer`; false when it lies past the end.

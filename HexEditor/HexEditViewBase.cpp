@@ -87,3 +87,17 @@ void HexEditViewBase::SetCursor(OffsetT offset)
     m_CursorOffset = offset;
     m_Panel->ViewMovedCursor(offset);
 }
+
+void HexEditViewBase::LineUp()
+{
+    const OffsetT line = GetLineBytes();
+    if (m_CursorOffset >= line)
+        SetCursor(m_CursorOffset - line);
+}
+
+void HexEditViewBase::LineDown()
+{
+    const OffsetT line = GetLineBytes();
+    if (m_CursorOffset + line < GetSize())
+        SetCursor(m_CursorOffset + line);
+}

@@ -64,6 +64,9 @@ protected:
     OffsetT GetSize() const;
     // Moves the cursor here and in the panel, and tells the panel it moved.
     void SetCursor(OffsetT offset);
+    // One line up or down, where there is a byte to go to.
+    void LineUp();
+    void LineDown();
 
     bool m_Active = false;
     OffsetT m_ScreenStart = 0;

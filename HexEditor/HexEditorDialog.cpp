@@ -22,6 +22,13 @@ HexEditorDialog::HexEditorDialog(wxWindow* parent, const wxString& filePath, con
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(entries), entries));
 }
 
+HexEditorDialog::~HexEditorDialog()
+{
+    // The position is saved on the destroy event, which must come while this
+    // is still a whole top-level window, not from a base destructor.
+    SendDestroyEvent();
+}
+
 bool HexEditorDialog::ConfirmClose()
 {
     if (!m_Panel->IsModified())

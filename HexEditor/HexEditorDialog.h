@@ -7,6 +7,7 @@ class HexEditorDialog : public HexEditor
 {
 public:
     HexEditorDialog(wxWindow* parent, const wxString& filePath, const wxString& title = wxEmptyString);
+    ~HexEditorDialog() override;
 
 protected:
     void OnClose(wxCloseEvent& event) override;

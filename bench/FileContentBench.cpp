@@ -2,19 +2,22 @@
 // a 2 GiB sparse file (open, overwrite 16 bytes, save in place; insert a byte,
 // rewrite through a temporary file) and a 512 MiB dense file (rewrite), with
 // `cp` of the same file as the physical limit. The files are removed after.
+#include "BenchTiming.h"
 #include "FileContentBase.h"
 #include "FileContentDisk.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+
+using BenchTiming::Fail;
+using BenchTiming::Seconds;
 
 namespace
 {
@@ -37,13 +40,6 @@ public:
     }
 };
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 long PeakKiB()
 {
     rusage usage{};
@@ -59,11 +55,6 @@ double Shell(const std::string& command)
     });
 }
 
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "FAILED: %s\n", what);
-    std::exit(1);
-}
 
 void Rewrite(const std::string& file, const char* label)
 {

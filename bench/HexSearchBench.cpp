@@ -1,33 +1,20 @@
 // The hex editor's search over a 1 GiB file (in the page cache), downwards
 // for a pattern near its end and upwards for one near its start, next to
 // `grep -c -F` on the same file. The file is removed after.
+#include "BenchTiming.h"
 #include "FileContentBase.h"
 #include "HexSearchEngine.h"
 
 #include <wx/init.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
-namespace
-{
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "FAILED: %s\n", what);
-    std::exit(1);
-}
-}
+using BenchTiming::Fail;
+using BenchTiming::Seconds;
 
 int main(int argc, char** argv)
 {
@@ -61,11 +48,8 @@ int main(int argc, char** argv)
     HexSearchEngine::Options down;
     down.fromBeginning = true;
     HexSearchEngine::OffsetT match = 0;
-    const double downTime = Seconds([&] {
-        if (HexSearchEngine::Find(*content, pattern, down, match) != HexSearchEngine::Result::Found ||
-            match != 4096)
-            Fail("down (first)");
-    });
+    if (HexSearchEngine::Find(*content, pattern, down, match) != HexSearchEngine::Result::Found || match != 4096)
+        Fail("down (first)");
     // The first match is near the start; from just after it the search runs to the end.
     down.fromBeginning = false;
     down.cursor = 4096;
@@ -86,7 +70,6 @@ int main(int argc, char** argv)
         if (std::system(("grep -c -F '" + needle + "' '" + file + "' > '" + dir + "/count'").c_str()) < 0)
             Fail("grep");
     });
-    (void)downTime;
     std::printf("1 GiB search  down %.3f s (%.2f GiB/s)   up %.3f s (%.2f GiB/s)   grep -c -F %.3f s (%.2f GiB/s)\n",
                 downFull, gib / downFull, upTime, gib / upTime, grepTime, gib / grepTime);
     std::printf("ratio to grep: down %.2f   up %.2f\n", grepTime / downFull, grepTime / upTime);

@@ -28,17 +28,6 @@ protected:
         event.m_uniChar = digit;
         dialog.Panel()->DrawArea()->GetEventHandler()->ProcessEvent(event);
     }
-    // Runs the window's own modal loop; `steps` run inside it with the
-    // dialog answerer back in place for the message boxes.
-    void RunModal(HexEditorDialog& dialog, std::function<void()> steps)
-    {
-        Dialogs().Unregister();
-        dialog.CallAfter([this, steps] {
-            Dialogs().Register();
-            steps();
-        });
-        dialog.ShowModal();
-    }
     bool ToolEnabled(wxDialog& dialog, int id)
     {
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -76,7 +65,7 @@ TEST_F(HexEditorDialogTest, ClosePromptInAModalRun)
     WriteFile(dir.File("f"), "hello");
     HexEditorDialog dialog(nullptr, dir.File("f"), "f");
     bool stayedOpen = false;
-    RunModal(dialog, [&] {
+    TestSupport::RunModal(dialog, [&] {
         TypeDigit(dialog, '5');
         Dialogs().ExpectMessage(wxID_CANCEL);
         Command(dialog, wxID_CANCEL);
@@ -99,7 +88,7 @@ TEST_F(HexEditorDialogTest, NoLeavesTheFileAndAFailedSaveKeepsTheWindow)
         WriteFile(dir.File(wxString::Format("f.hexTemp.%03d", i)), "");
     HexEditorDialog dialog(nullptr, dir.File("f"), "f");
     bool stayedOpen = false;
-    RunModal(dialog, [&] {
+    TestSupport::RunModal(dialog, [&] {
         TypeDigit(dialog, '5');
         Dialogs().ExpectMessage(wxID_YES);
         Dialogs().ExpectMessage(wxID_OK, "the save failure");
