@@ -200,6 +200,21 @@ TEST_F(DbEditorTest, ShowsAtMostTenThousandRowsWithANotice)
     EXPECT_EQ(viewer.GetGrid()->GetNumberRows(), 10000);
 }
 
+TEST_F(DbEditorTest, ColumnsFitTheirValuesAndMultiLineRowsGrow)
+{
+    const wxString notes = dir.File("notes.sqlite");
+    MakeDatabase(notes, {"CREATE TABLE notes (short TEXT, long TEXT)",
+                         "INSERT INTO notes VALUES ('a', 'one line'), "
+                         "('b', 'first line' || char(10) || 'second line')"});
+    CDbEditorDlg viewer(frame);
+    ASSERT_TRUE(viewer.LoadFile(notes, ""));
+    viewer.Show();
+    Select(viewer, "notes");
+    wxGrid* grid = viewer.GetGrid();
+    EXPECT_GT(grid->GetColSize(1), grid->GetColSize(0));
+    EXPECT_GT(grid->GetRowSize(1), grid->GetRowSize(0));
+}
+
 TEST_F(DbEditorTest, FilesThatAreNoDatabaseFailToLoadWithAMessage)
 {
     const wxString text = dir.File("notes.txt");

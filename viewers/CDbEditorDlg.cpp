@@ -130,10 +130,17 @@ bool CDbEditorDlg::ShowTable(const wxString& name)
                 "Message");
 
         m_grid->AppendRows(int(values.size()));
+        bool multiLine = false;
         for (int r = 0; r < int(values.size()); ++r)
-            for (int c = 0; c < columns; ++c)
+            for (int c = 0; c < columns; ++c) {
+                multiLine = multiLine || values[r][c].Contains("\n");
                 m_grid->SetCellValue(r, c, values[r][c]);
-        m_grid->AutoSize();
+            }
+        // Measuring every row's height costs more than all the rest together
+        // and changes nothing while each value is one line high.
+        m_grid->AutoSizeColumns(false);
+        if (multiLine)
+            m_grid->AutoSizeRows(false);
     } catch (const wxSQLite3Exception& e) {
         ShowDatabaseError(e);
         ok = false;
