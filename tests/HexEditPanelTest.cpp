@@ -5,6 +5,7 @@
 #include "HexPanelHelpers.h"
 #include "TestSupport.h"
 
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolbar.h>
@@ -389,6 +390,28 @@ TEST_F(HexEditPanelTest, EmptyAndMissingFiles)
     EXPECT_FALSE(panel->IsModified());
     EXPECT_FALSE(panel->Save());
     EXPECT_FALSE(panel->Export());
+    frame->Destroy();
+
+    OpenPath(dir.Path()); // opens, but cannot be read
+    EXPECT_EQ(panel->StatusText(), "Error while reading file.");
+    EXPECT_FALSE(panel->CanUndo());
+}
+
+TEST_F(HexEditPanelTest, PreviewCheckBoxGivesTheRoomToTheBytes)
+{
+    Open(std::string(4000, 'p'));
+    auto* check = dynamic_cast<wxCheckBox*>(panel->FindWindowByName("ID_CHECKBOX1", panel));
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->GetValue());
+    const int before = panel->Lines();
+    check->SetValue(false);
+    wxCommandEvent event(wxEVT_CHECKBOX, check->GetId());
+    event.SetEventObject(check);
+    event.SetInt(0);
+    check->GetEventHandler()->ProcessEvent(event);
+    Pump();
+    EXPECT_GT(panel->Lines(), before);
+    EXPECT_FALSE(panel->FindWindowByName("ID_STATICTEXT3", panel)->IsShown());
 }
 
 TEST_F(HexEditPanelTest, TinyWindowPaintsWithoutLayout)
