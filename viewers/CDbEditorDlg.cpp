@@ -1,10 +1,10 @@
 #include "CDbEditorDlg.h"
 
-#include "PersistentWindowPosition.h"
 #include "SideWindow.h"
 #include "UserMessage.h"
 
 #include <wx/accel.h>
+#include <wx/persist/toplevel.h>
 #include <wx/grid.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -22,7 +22,8 @@ CDbEditorDlg::CDbEditorDlg(wxWindow* parent)
     : dbEditorDlg(parent, wxID_ANY, "Database Editor", wxDefaultPosition, wxSize(711, 534),
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    PersistentWindowPosition::RegisterAndRestore(this, "dbEditor");
+    SetName("dbEditor");
+    wxPersistentRegisterAndRestore(this, "dbEditor");
 
     wxAcceleratorEntry entries[2];
     entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
@@ -32,7 +33,9 @@ CDbEditorDlg::CDbEditorDlg(wxWindow* parent)
 
 CDbEditorDlg::~CDbEditorDlg()
 {
-    PersistentWindowPosition::SaveAndUnregister(this);
+    // The position is saved on the destroy event, which must come while this
+    // is still a whole top-level window, not from a base destructor.
+    SendDestroyEvent();
     try {
         if (m_db.IsOpen())
             m_db.Close();

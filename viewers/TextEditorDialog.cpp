@@ -2,11 +2,11 @@
 
 #include "CMyTextEditor.h"
 #include "FileDialogs.h"
-#include "PersistentWindowPosition.h"
 #include "SideWindow.h"
 #include "TavrelIds.h"
 
 #include <wx/accel.h>
+#include <wx/persist/toplevel.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
@@ -16,7 +16,8 @@ TextEditorDialog::TextEditorDialog(wxWindow* parent)
     : DlgTextEditor(parent, wxID_ANY, _("Text Editor for Windows"), wxDefaultPosition,
                     wxSize(645, 526), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "TextEditor")
 {
-    PersistentWindowPosition::RegisterAndRestore(this, "textEditor");
+    SetName("textEditor");
+    wxPersistentRegisterAndRestore(this, "textEditor");
 
     wxAcceleratorEntry entries[6];
     entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
@@ -32,7 +33,9 @@ TextEditorDialog::TextEditorDialog(wxWindow* parent)
 
 TextEditorDialog::~TextEditorDialog()
 {
-    PersistentWindowPosition::SaveAndUnregister(this);
+    // The position is saved on the destroy event, which must come while this
+    // is still a whole top-level window, not from a base destructor.
+    SendDestroyEvent();
 }
 
 void TextEditorDialog::LoadFile(const wxString& path, const wxString& title)

@@ -1,16 +1,17 @@
 #include "imageViewerDialog.h"
 
-#include "PersistentWindowPosition.h"
 #include "SideWindow.h"
 #include "wndImageViewer.h"
 
 #include <wx/accel.h>
+#include <wx/persist/toplevel.h>
 
 imageViewerDialog::imageViewerDialog(wxWindow* parent)
     : imgViewerDlg(parent, wxID_ANY, "Image Viewer", wxDefaultPosition, wxSize(711, 558),
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    PersistentWindowPosition::RegisterAndRestore(this, "imageViewer");
+    SetName("imageViewer");
+    wxPersistentRegisterAndRestore(this, "imageViewer");
 
     wxAcceleratorEntry entries[2];
     entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
@@ -20,7 +21,9 @@ imageViewerDialog::imageViewerDialog(wxWindow* parent)
 
 imageViewerDialog::~imageViewerDialog()
 {
-    PersistentWindowPosition::SaveAndUnregister(this);
+    // The position is saved on the destroy event, which must come while this
+    // is still a whole top-level window, not from a base destructor.
+    SendDestroyEvent();
 }
 
 bool imageViewerDialog::LoadFile(const wxString& path, const wxString& title)
