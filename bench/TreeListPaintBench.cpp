@@ -55,10 +55,12 @@ void Run(size_t count, bool nested)
     while (left > 0)
         Fill(tree, root, left, 1, nested);
     tree->ExpandAll(root);
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    // The first layout measures every row; later ones only changed rows.
+    const double first = Seconds([&] { main->LayoutRows(); });
     frame->Show();
     Flush();
 
-    xxTreeListMainWindow* main = tree->GetMainWindow();
     const double layout = Seconds([&] {
         main->LayoutRows();
         main->UpdateScrollbars();
@@ -83,9 +85,10 @@ void Run(size_t count, bool nested)
             main->Update();
         }
     });
-    std::printf("%-6s N=%-7zu layout %7.1f ms (%5.2f us/row)  full paint %6.2f ms  "
-                "(before layout %6.2f ms)  scroll one page %6.2f ms\n",
-                nested ? "nested" : "flat", count, layout * 1e3, layout * 1e6 / count,
+    std::printf("%-6s N=%-7zu first layout %7.1f ms (%5.2f us/row)  layout %6.1f ms (%5.2f us/row)"
+                "  full paint %6.2f ms  (before layout %6.2f ms)  scroll one page %6.2f ms\n",
+                nested ? "nested" : "flat", count, first * 1e3, first * 1e6 / count,
+                layout * 1e3, layout * 1e6 / count,
                 paint * 1e3, walkPaint * 1e3, scroll * 1e3 / steps);
     frame->Destroy();
     Flush();

@@ -266,3 +266,31 @@ TEST_F(TreeListCtrlTest, ScrollBarsResetTheHeaderOffset)
     EXPECT_EQ(main->GetScrollOffsetX(), 0);
     EXPECT_EQ(tree->GetHeaderWindow()->GetPaintedOffset(), 0);
 }
+
+TEST_F(TreeListCtrlTest, RowsAreMeasuredAgainWhenTextOrFontChanges)
+{
+    MakeTree();
+    Small s = BuildSmall();
+    tree->SetItemText(s.a1, "wwwww");
+    Settle();
+    auto width = [&](const wxTreeItemId& item) { return xxTreeListItem::FromId(item)->m_width; };
+    const int plain = width(s.a1);
+
+    tree->SetItemBold(s.a1, true);
+    Settle();
+    EXPECT_GT(width(s.a1), plain);
+
+    tree->SetItemText(s.b, "a much longer text than before");
+    Settle();
+    int w = 0, h = 0;
+    tree->GetMainWindow()->GetTextExtent("a much longer text than before", &w, &h);
+    EXPECT_EQ(width(s.b), w + 2);
+
+    const int before = width(s.a);
+    wxFont big = tree->GetMainWindow()->GetFont();
+    big.SetPointSize(big.GetPointSize() * 2);
+    tree->SetFont(big);
+    Settle();
+    EXPECT_GT(width(s.a), before);
+    EXPECT_EQ(Y(s.a), tree->GetMainWindow()->GetLineHeight());
+}

@@ -22,8 +22,8 @@ protected:
         wxArrayTreeItemIds ids;
         tree->GetSelections(ids);
         std::vector<std::string> texts;
-        for (const wxTreeItemId& id : ids)
-            texts.push_back(Text(id));
+        for (size_t i = 0; i < ids.GetCount(); ++i)
+            texts.push_back(Text(ids[i]));
         return texts;
     }
     std::vector<std::string> log;

@@ -87,6 +87,12 @@ public:
     int m_textX = 0;
     int m_width = 0;
     int m_height = 0;
+    // The main-column text's extent as last measured, valid while
+    // m_measuredGeneration matches the item window's generation.
+    int m_textWidth = 0;
+    int m_textHeight = 0;
+    int m_measuredGeneration = -1;
+    void ForgetMeasure() { m_measuredGeneration = -1; }
 
     wxTreeItemId GetId() { return wxTreeItemId(this); }
     static xxTreeListItem* FromId(const wxTreeItemId& id)

@@ -143,6 +143,9 @@ xxTreeListHeaderWindow* xxTreeListMainWindow::Header() const
 bool xxTreeListMainWindow::SetFont(const wxFont& font)
 {
     wxScrolledCanvas::SetFont(font);
+    // Every row changes size; painting relies on fresh positions.
+    ++m_measureGeneration;
+    m_dirty = true;
     m_normalFont = font;
     m_boldFont = BoldTwin(font);
     MeasureLineHeight();
@@ -294,17 +297,25 @@ wxFont xxTreeListMainWindow::RowFont(const xxTreeListItem* item) const
 
 void xxTreeListMainWindow::MeasureItem(xxTreeListItem* item, wxDC& dc)
 {
-    wxString text = GetItemText(item->GetId(), m_main_column);
-    if (text.empty())
-        text = wxT(" ");
-    wxCoord textWidth = 0, textHeight = 0;
-    const wxFont font = RowFont(item);
-    dc.GetTextExtent(text, &textWidth, &textHeight, nullptr, nullptr, &font);
-    const int h = AddSpacing(std::max<int>(textHeight, m_imgHeight));
+    // Measuring text is the bulk of a layout; a row whose text and font did
+    // not change since it was last measured keeps its extent. Virtual texts
+    // may change at any time and are always measured.
+    if (HasFlag(xxTR_VIRTUAL) || item->m_measuredGeneration != m_measureGeneration) {
+        wxString text = GetItemText(item->GetId(), m_main_column);
+        if (text.empty())
+            text = wxT(" ");
+        wxCoord textWidth = 0, textHeight = 0;
+        const wxFont font = RowFont(item);
+        dc.GetTextExtent(text, &textWidth, &textHeight, nullptr, nullptr, &font);
+        item->m_textWidth = textWidth;
+        item->m_textHeight = textHeight;
+        item->m_measuredGeneration = m_measureGeneration;
+    }
+    const int h = AddSpacing(std::max<int>(item->m_textHeight, m_imgHeight));
     item->m_height = h;
     if (h > m_lineHeight)
         m_lineHeight = h;
-    item->m_width = m_imgWidth + textWidth + 2;
+    item->m_width = m_imgWidth + item->m_textWidth + 2;
 }
 
 void xxTreeListMainWindow::RemeasureItem(xxTreeListItem* item)
@@ -1111,6 +1122,8 @@ void xxTreeListMainWindow::SetItemText(const wxTreeItemId& id, int column, const
     }
     if (store)
         texts[column] = text;
+    if (column == m_main_column)
+        item->ForgetMeasure();
     RemeasureItem(item);
 }
 
@@ -1260,7 +1273,9 @@ void xxTreeListMainWindow::SetItemBold(const wxTreeItemId& id, bool bold)
     if (!item || item->IsBold() == bold)
         return;
     item->SetBold(bold);
-    RefreshRow(item);
+    // Measured at once: the label's hit area must match the wider text.
+    item->ForgetMeasure();
+    RemeasureItem(item);
 }
 
 void xxTreeListMainWindow::SetItemBold(const wxTreeItemId& id, int column, bool bold)
@@ -1356,7 +1371,13 @@ void xxTreeListMainWindow::SetRowAttribute(const wxTreeItemId& id, int column,
     if (!item)
         return;
     change(column < 0 ? item->RowCell().Attr() : item->Cell(column).Attr());
-    RefreshRow(item);
+    if (column < 0) {
+        // The row's font sets the label's size, which hit tests use.
+        item->ForgetMeasure();
+        RemeasureItem(item);
+    } else {
+        RefreshRow(item);
+    }
 }
 
 void xxTreeListMainWindow::SetItemTextColour(const wxTreeItemId& id, int column,

@@ -166,7 +166,14 @@ public:
     void SetDragItem(const wxTreeItemId& item);
     int GetCurrentColumn() const { return m_curColumn; }
     int GetMainColumn() const { return m_main_column; }
-    void SetMainColumn(int column) { m_main_column = column; }
+    void SetMainColumn(int column)
+    {
+        if (column != m_main_column) {
+            ++m_measureGeneration;
+            m_dirty = true;
+        }
+        m_main_column = column;
+    }
 
     // ---- in-place editing
     void EditLabel(const wxTreeItemId& item, int column);
@@ -296,6 +303,8 @@ private:
     int m_imgHeight = 0, m_imgHeight2 = 0;
     unsigned int m_indent = 16;
     int m_lineHeight = 10;
+    // Raised when every row must be measured again (the window's font).
+    int m_measureGeneration = 0;
     unsigned int m_linespacing = 4;
     wxPen m_dottedPen;
     wxBrush m_hilightBrush;
