@@ -1,12 +1,14 @@
 #include "SideWindow.h"
 
 #include "FileDialogs.h"
+#include "Resources.h"
 #include "UserMessage.h"
 
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/toolbar.h>
 
 #include <sys/stat.h>
 
@@ -54,5 +56,19 @@ bool ExportCopy(wxWindow* parent, const wxString& source, const wxString& title)
         return true;
     UserMessage::Show(_("Error while exporting file."), "Message");
     return false;
+}
+
+wxToolBar* CreateExportQuitToolBar(wxWindow* parent, const wxString& exportHelp,
+                                   const wxString& quitHelp)
+{
+    auto* toolBar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTB_HORIZONTAL, "toolbar");
+    toolBar->AddTool(wxID_SAVEAS, "Export", Resources::LoadImage("document-export.png"),
+                     wxNullBitmap, wxITEM_NORMAL, exportHelp, wxEmptyString);
+    toolBar->AddSeparator();
+    toolBar->AddTool(wxID_CANCEL, "Quit", Resources::LoadImage("door_out.png"), wxNullBitmap,
+                     wxITEM_NORMAL, quitHelp, wxEmptyString);
+    toolBar->Realize();
+    return toolBar;
 }
 }

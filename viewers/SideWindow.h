@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 class wxDialog;
+class wxToolBar;
 class wxWindow;
 
 namespace SideWindow
@@ -12,6 +13,11 @@ namespace SideWindow
 // opened the window destroys it afterwards; destroying it from inside its own
 // modal loop would delete it while the loop still runs.
 void Close(wxDialog& window);
+
+// The toolbar of the viewers: "Export" and "Quit" with a separator between
+// them, with the given tooltips; realised.
+wxToolBar* CreateExportQuitToolBar(wxWindow* parent, const wxString& exportHelp,
+                                   const wxString& quitHelp);
 
 // The file name Export proposes: the title after its last backslash or, when
 // it has none, after its last slash.

@@ -1,6 +1,6 @@
 #include "dbEditorDlg.h"
 
-#include "Resources.h"
+#include "SideWindow.h"
 
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -22,15 +22,8 @@ dbEditorDlg::dbEditorDlg(wxWindow* parent, wxWindowID id, const wxString& title,
     SetSizeHints(wxDefaultSize, wxDefaultSize);
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
 
-    m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_HORIZONTAL, "toolbar");
-    m_toolBar->AddTool(wxID_SAVEAS, "Export", Resources::LoadImage("document-export.png"),
-                       wxNullBitmap, wxITEM_NORMAL, "Export current table/database.(CTRL+E)",
-                       wxEmptyString);
-    m_toolBar->AddSeparator();
-    m_toolBar->AddTool(wxID_CANCEL, "Quit", Resources::LoadImage("door_out.png"), wxNullBitmap,
-                       wxITEM_NORMAL, "Close Database Editor Window.(CTRL+Q)", wxEmptyString);
-    m_toolBar->Realize();
+    m_toolBar = SideWindow::CreateExportQuitToolBar(this, "Export current table/database.(CTRL+E)",
+                                                    "Close Database Editor Window.(CTRL+Q)");
     mainSizer->Add(m_toolBar, 0, wxEXPAND, 5);
 
     auto* splitterSizer = new wxBoxSizer(wxHORIZONTAL);

@@ -1,6 +1,6 @@
 #include "imgViewerDlg.h"
 
-#include "Resources.h"
+#include "SideWindow.h"
 #include "wndImageViewer.h"
 
 #include <wx/sizer.h>
@@ -13,15 +13,8 @@ imgViewerDlg::imgViewerDlg(wxWindow* parent, wxWindowID id, const wxString& titl
     SetSizeHints(wxDefaultSize, wxDefaultSize);
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
 
-    m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_HORIZONTAL, "toolbar");
-    m_toolBar->AddTool(wxID_SAVEAS, "Export", Resources::LoadImage("document-export.png"),
-                       wxNullBitmap, wxITEM_NORMAL, "Export current image file.(CTRL+E)",
-                       wxEmptyString);
-    m_toolBar->AddSeparator();
-    m_toolBar->AddTool(wxID_CANCEL, "Quit", Resources::LoadImage("door_out.png"), wxNullBitmap,
-                       wxITEM_NORMAL, "Close Image Viewer Window.(CTRL+Q)", wxEmptyString);
-    m_toolBar->Realize();
+    m_toolBar = SideWindow::CreateExportQuitToolBar(this, "Export current image file.(CTRL+E)",
+                                                    "Close Image Viewer Window.(CTRL+Q)");
     mainSizer->Add(m_toolBar, 0, wxEXPAND, 5);
 
     auto* viewerSizer = new wxBoxSizer(wxHORIZONTAL);
