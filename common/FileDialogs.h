@@ -5,8 +5,7 @@ class wxFileDialog;
 
 namespace FileDialogs
 {
-// The path chosen in a file dialog. Built from the folder and the name, which
-// wxGTK reports reliably in every case, including when the answer was given
-// programmatically.
+// The path chosen in a file dialog: the dialog's own path, or, when it has
+// none (an answer given programmatically on wxGTK), the folder and the name.
 wxString ChosenPath(const wxFileDialog& dialog);
 }
