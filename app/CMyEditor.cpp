@@ -75,7 +75,9 @@ bool CMyEditor::SaveFile(const wxString& path)
 
 bool CMyEditor::Save()
 {
-    if (!GetModify() || GetReadOnly())
+    // Read-only mode locks the text against editing; changes made before
+    // it was switched on are still unsaved and still the user's.
+    if (!GetModify())
         return true;
     if (!m_filename.empty()) {
         const bool saved = SaveFile(m_filename);
@@ -103,7 +105,7 @@ bool CMyEditor::SaveAsNewFile(const wxString& path)
 
 bool CMyEditor::NewFile(const std::function<bool()>& save)
 {
-    if (GetModify() && !GetReadOnly()) {
+    if (GetModify()) {
         const int answer =
             wxMessageBox(_("The file has changed.\nDo you want to save the changes?"), _("Tavrel"),
                          wxYES_NO | wxCANCEL | wxCENTRE);

@@ -29,8 +29,8 @@ public:
     bool ReplaceData(const char* bytes, int count);
     // Writes the text to `path` in the document's form; nothing else changes.
     bool SaveFile(const wxString& path);
-    // Saves a modified document to its file. True when there was nothing to
-    // do or the save succeeded.
+    // Saves a modified document to its file, in read-only mode too. True
+    // when there was nothing to do or the save succeeded.
     bool Save();
     // Saves an unnamed document under `path`, which then becomes its file.
     bool SaveAsNewFile(const wxString& path);

@@ -142,7 +142,9 @@ void TavrelFrame::OnTreeDoubleClick(wxMouseEvent& event)
 
 bool TavrelFrame::ConfirmDiscard()
 {
-    if (!m_editor->IsModified())
+    // Unsaved changes count in read-only mode too: that mode only stops
+    // further editing.
+    if (!m_editor->GetModify())
         return true;
     const int answer = wxMessageBox("The file has changed.\nDo you want to save the changes?",
                                     "Tavrel", wxYES_NO | wxCANCEL | wxCENTRE);
@@ -164,7 +166,7 @@ wxString TavrelFrame::AskSavePath()
 bool TavrelFrame::SaveDocument()
 {
     WriteBackShownTree();
-    if (!m_editor->GetFileName().empty() || !m_editor->IsModified())
+    if (!m_editor->GetFileName().empty() || !m_editor->GetModify())
         return m_editor->Save();
 
     // A document without a file needs a name before anything is written.

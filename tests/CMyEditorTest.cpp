@@ -180,16 +180,21 @@ TEST_F(CMyEditorTest, ReplaceDataIsOneUndoableStep)
     EXPECT_EQ(Text(), kXml);
 }
 
-TEST_F(CMyEditorTest, SaveWritesNothingWhenUnchangedOrReadOnly)
+TEST_F(CMyEditorTest, SaveWritesNothingWhenUnchangedButKeepsEditsMadeBeforeReadOnly)
 {
     const wxString path = WriteXml("a.plist", "not a plist, never rewritten");
     ASSERT_TRUE(editor->LoadFile(path));
     EXPECT_TRUE(editor->Save());
-    editor->AppendText("x");
+    EXPECT_EQ(ReadFile(path), "not a plist, never rewritten");
+
+    // Read-only mode stops editing; it does not make earlier edits vanish.
+    editor->SetTextRaw(kXml.c_str());
     Command(ID_TOGGLE_READONLY);
     EXPECT_FALSE(editor->IsModified());
     EXPECT_TRUE(editor->Save());
-    EXPECT_EQ(ReadFile(path), "not a plist, never rewritten");
+    EXPECT_NE(ReadFile(path).find("<string>Tavrel</string>"), std::string::npos);
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_TRUE(editor->GetReadOnly());
 }
 
 TEST_F(CMyEditorTest, FailedSavesLeaveDocumentModified)

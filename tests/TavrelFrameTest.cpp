@@ -209,6 +209,33 @@ TEST_F(TavrelFrameTest, FailedSaveAtClosePromptKeepsWindowOpen)
     EXPECT_TRUE(frame->GetEditor()->IsModified());
 }
 
+TEST_F(TavrelFrameTest, EditsMadeBeforeReadOnlyModeAreNeitherDroppedNorIgnored)
+{
+    // Read-only mode locks the text against editing; the changes already
+    // made are still the user's and still unsaved.
+    const wxString path = WriteXml("a.plist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    std::string edited = kXml;
+    edited.replace(edited.find("Tavrel"), 6, "Halvory");
+    frame->GetEditor()->SetTextRaw(edited.c_str());
+    Command(ID_TOGGLE_READONLY);
+    ASSERT_TRUE(frame->GetEditor()->GetReadOnly());
+
+    Dialogs().ExpectMessage(wxID_CANCEL);
+    Command(wxID_NEW);
+    EXPECT_EQ(Text(), edited);
+    Dialogs().ExpectMessage(wxID_CANCEL);
+    EXPECT_FALSE(frame->OpenFile(WriteXml("b.plist")));
+    EXPECT_EQ(Dialogs().LastMessage(), kPrompt);
+
+    Dialogs().ExpectMessage(wxID_CANCEL);
+    EXPECT_FALSE(Close());
+    Command(wxID_SAVE);
+    EXPECT_EQ(ReadFile(path), edited);
+    EXPECT_FALSE(frame->GetEditor()->GetModify());
+    EXPECT_TRUE(Close());
+}
+
 TEST_F(TavrelFrameTest, UnnamedDocumentIsSavedThroughSaveAs)
 {
     frame->GetEditor()->SetTextRaw(kXml.c_str());
