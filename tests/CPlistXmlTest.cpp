@@ -1,4 +1,5 @@
 // Conversion between property-list bytes and XML text, and writing files.
+#include "AtomicFile.h"
 #include "CPlistXml.h"
 #include "TestSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -237,4 +239,29 @@ TEST_F(CPlistXmlTest, SaveWithoutDataMakesAnEmptyFile)
     WriteFile(target, "something");
     EXPECT_TRUE(converter.SaveFile(target, nullptr, 0, PLIST_FILE_XML));
     EXPECT_EQ(ReadFile(target), "");
+}
+
+TEST_F(CPlistXmlTest, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    // The folder lets anyone make files; the target itself is read-only.
+    chmod(dir.Path().fn_str(), 0777);
+    const wxString target = dir.File("locked.plist");
+    WriteFile(target, "previous");
+    chmod(target.fn_str(), 0444);
+
+    // Run the write as an ordinary user (root may write anything).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(3);
+        const auto result = AtomicFile::Write(target, "new", 3);
+        _exit(result == AtomicFile::Result::CannotCreate ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(target), "previous");
+    chmod(dir.Path().fn_str(), 0700);
 }
