@@ -3,8 +3,6 @@
 #include "SideWindow.h"
 #include "UserMessage.h"
 
-#include <wx/accel.h>
-#include <wx/persist/toplevel.h>
 #include <wx/grid.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -22,13 +20,7 @@ CDbEditorDlg::CDbEditorDlg(wxWindow* parent)
     : dbEditorDlg(parent, wxID_ANY, "Database Editor", wxDefaultPosition, wxSize(711, 534),
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    SetName("dbEditor");
-    wxPersistentRegisterAndRestore(this, "dbEditor");
-
-    wxAcceleratorEntry entries[2];
-    entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
-    entries[1].Set(wxACCEL_CTRL, 'Q', wxID_CANCEL);
-    SetAcceleratorTable(wxAcceleratorTable(2, entries));
+    SideWindow::SetUpViewer(*this, "dbEditor");
 }
 
 CDbEditorDlg::~CDbEditorDlg()

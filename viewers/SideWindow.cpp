@@ -4,10 +4,12 @@
 #include "Resources.h"
 #include "UserMessage.h"
 
+#include <wx/accel.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/persist/toplevel.h>
 #include <wx/toolbar.h>
 
 #include <sys/stat.h>
@@ -70,5 +72,16 @@ wxToolBar* CreateExportQuitToolBar(wxWindow* parent, const wxString& exportHelp,
                      wxITEM_NORMAL, quitHelp, wxEmptyString);
     toolBar->Realize();
     return toolBar;
+}
+
+void SetUpViewer(wxDialog& window, const wxString& name)
+{
+    window.SetName(name);
+    wxPersistentRegisterAndRestore(&window, name);
+
+    wxAcceleratorEntry entries[2];
+    entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
+    entries[1].Set(wxACCEL_CTRL, 'Q', wxID_CANCEL);
+    window.SetAcceleratorTable(wxAcceleratorTable(2, entries));
 }
 }

@@ -14,6 +14,11 @@ namespace SideWindow
 // modal loop would delete it while the loop still runs.
 void Close(wxDialog& window);
 
+// What every viewer does once built: names itself `name` for position
+// persistence, restores its last position, and binds Ctrl+E to Export and
+// Ctrl+Q to Quit.
+void SetUpViewer(wxDialog& window, const wxString& name);
+
 // The toolbar of the viewers: "Export" and "Quit" with a separator between
 // them, with the given tooltips; realised.
 wxToolBar* CreateExportQuitToolBar(wxWindow* parent, const wxString& exportHelp,

@@ -3,20 +3,12 @@
 #include "SideWindow.h"
 #include "wndImageViewer.h"
 
-#include <wx/accel.h>
-#include <wx/persist/toplevel.h>
 
 imageViewerDialog::imageViewerDialog(wxWindow* parent)
     : imgViewerDlg(parent, wxID_ANY, "Image Viewer", wxDefaultPosition, wxSize(711, 558),
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    SetName("imageViewer");
-    wxPersistentRegisterAndRestore(this, "imageViewer");
-
-    wxAcceleratorEntry entries[2];
-    entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
-    entries[1].Set(wxACCEL_CTRL, 'Q', wxID_CANCEL);
-    SetAcceleratorTable(wxAcceleratorTable(2, entries));
+    SideWindow::SetUpViewer(*this, "imageViewer");
 }
 
 imageViewerDialog::~imageViewerDialog()
