@@ -1,5 +1,7 @@
 #include "HexTempFile.h"
 
+#include "FileProtection.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -32,6 +34,8 @@ HexTempFile::Status HexTempFile::Create(const wxString& target)
     m_Target = ResolveLink(target);
     struct stat st;
     const bool exists = stat(NativePath(m_Target).c_str(), &st) == 0;
+    if (FileProtection::IsWriteProtected(m_Target))
+        return Status::CannotCreate;
 
     for (int counter = -1; counter <= 999; ++counter) {
         const wxString name = counter < 0 ? m_Target + ".hexTemp"

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FileProtection.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -70,9 +72,7 @@ Result Write(const wxString& wpath, const char* data, std::size_t length)
 {
     const std::string path = ResolveTarget(std::string(wpath.fn_str()));
 
-    // Replacing by rename would pass over a file the user made read-only;
-    // writing in place would not, so neither may we.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+    if (FileProtection::IsWriteProtected(wxString(path.c_str(), wxConvFile)))
         return Result::CannotCreate;
 
     TempFile temp(path + ".tavrel-XXXXXX");

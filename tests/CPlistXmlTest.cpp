@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -249,19 +248,9 @@ TEST_F(CPlistXmlTest, AFileTheUserMadeReadOnlyIsNotReplaced)
     WriteFile(target, "previous");
     chmod(target.fn_str(), 0444);
 
-    // Run the write as an ordinary user (root may write anything).
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0)
-            _exit(3);
-        const auto result = AtomicFile::Write(target, "new", 3);
-        _exit(result == AtomicFile::Result::CannotCreate ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(RunAsOrdinaryUser([&] {
+        return AtomicFile::Write(target, "new", 3) == AtomicFile::Result::CannotCreate;
+    }));
     EXPECT_EQ(ReadFile(target), "previous");
     chmod(dir.Path().fn_str(), 0700);
 }

@@ -447,3 +447,18 @@ TEST_F(FileContentTest, RewriteKeepsTheBytesAroundHolesOfASparseFile)
     EXPECT_EQ(ReadFile(path), expected);
     EXPECT_EQ(Contents(*content), expected);
 }
+
+TEST(HexTempFileTest, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    TestSupport::TempDir dir;
+    chmod(dir.Path().fn_str(), 0777);
+    const wxString target = dir.File("locked.bin");
+    TestSupport::WriteFile(target, "previous");
+    chmod(target.fn_str(), 0444);
+    EXPECT_TRUE(TestSupport::RunAsOrdinaryUser([&] {
+        HexTempFile temp;
+        return temp.Create(target) == HexTempFile::Status::CannotCreate;
+    }));
+    EXPECT_EQ(TestSupport::ReadFile(target), "previous");
+    chmod(dir.Path().fn_str(), 0700);
+}

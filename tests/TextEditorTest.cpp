@@ -12,6 +12,8 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <sys/stat.h>
+
 using namespace TestSupport;
 
 namespace
@@ -170,6 +172,21 @@ TEST_F(TextEditorTest, SaveAsLeavesTheDocumentModifiedAndSaveWritesTheLoadedFile
     ASSERT_TRUE(editor.Save());
     EXPECT_EQ(ReadFile(path), "first\nsecond\n");
     EXPECT_EQ(editor.GetFileName(), path);
+}
+
+TEST_F(TextEditorTest, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    const wxString path = Fixture("a.txt", "first\n");
+    CMyTextEditor editor(frame);
+    editor.InitializeStyles();
+    ASSERT_TRUE(editor.LoadFile(path));
+    AppendLine(editor, "second");
+    chmod(dir.Path().fn_str(), 0777);
+    chmod(path.fn_str(), 0444);
+
+    EXPECT_TRUE(RunAsOrdinaryUser([&] { return !editor.SaveAs(path); }));
+    EXPECT_EQ(ReadFile(path), "first\n");
+    chmod(dir.Path().fn_str(), 0700);
 }
 
 TEST_F(TextEditorTest, SaveWithoutAFileReportsFailure)

@@ -1,5 +1,7 @@
 #include "CMyTextEditor.h"
 
+#include "FileProtection.h"
+
 #include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -130,6 +132,8 @@ bool CMyTextEditor::WriteTo(const wxString& path)
 {
     // Written beside the target and renamed over it: a failed write leaves
     // the old file whole.
+    if (FileProtection::IsWriteProtected(path))
+        return false;
     wxTempFile file(path);
     if (!file.IsOpened())
         return false;

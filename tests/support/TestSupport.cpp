@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <wx/dialog.h>
 
 #ifndef TAVREL_SOURCE_DIR
@@ -132,6 +133,24 @@ FileStamp StampOf(const wxString& path)
     if (stat(path.fn_str(), &st) == 0)
         stamp.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     return stamp;
+}
+}
+
+namespace TestSupport
+{
+bool RunAsOrdinaryUser(const std::function<bool()>& check)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(3);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 }
 

@@ -50,6 +50,10 @@ wxString BuildDir();
 // error goes to `errorOutput` when given.
 int Run(const wxString& command, std::string* errorOutput = nullptr);
 
+// Runs `check` in a child process as an ordinary user (root may write any
+// file) and returns its result. The child must not touch the toolkit.
+bool RunAsOrdinaryUser(const std::function<bool()>& check);
+
 // Runs `dialog` in a real modal loop (the dialog answerer lets this one
 // through) and calls `during` once the loop runs; dialogs that `during`
 // raises are answered as usual. A dialog still modal after `during` fails the
