@@ -2,7 +2,6 @@
 
 #include "FileContentBuffered.h"
 #include "FileContentDisk.h"
-#include "HexTempFile.h"
 #include "PosixFile.h"
 
 #include <wx/intl.h>
@@ -144,31 +143,59 @@ void FileContentBase::Tell(const wxString& text)
     Host().ShowMessage(text, "Message", wxOK | wxCENTRE);
 }
 
-bool FileContentBase::WriteThroughTempFile(const wxString& target,
-                                           const std::function<bool(PosixFile&)>& writer,
-                                           PosixFile* replaced)
+FileWriter::Options FileContentBase::WriteOptions(PosixFile* reopened)
 {
-    HexTempFile temp;
-    switch (temp.Create(target)) {
-    case HexTempFile::Status::Ok:
+    FileWriter::Options options;
+    options.tempName = TempFileName;
+    options.keepOpen = reopened;
+    return options;
+}
+
+wxString FileContentBase::TempFileName(const wxString& target, int attempt)
+{
+    if (attempt == 0)
+        return target + ".hexTemp";
+    if (attempt <= 1000)
+        return wxString::Format("%s.hexTemp.%03d", target, attempt - 1);
+    return wxString();
+}
+
+bool FileContentBase::Report(const FileWriter::Result& result, WriteRoute route)
+{
+    using FileWriter::Error;
+    using FileWriter::Explain;
+    if (result.Ok())
+        return true;
+    const bool exporting = route == WriteRoute::Export;
+    switch (result.error) {
+    case Error::None:
         break;
-    case HexTempFile::Status::NoFreeName:
-        Tell(_("Couldn't create temporary file.\nAny temporary name proposition was invalid"));
-        return false;
-    case HexTempFile::Status::CannotCreate:
-        Tell(_("Couldn't create temporary file.\n"));
-        return false;
+    case Error::ReadOnly:
+    case Error::NotAFile:
+        Tell(Explain(exporting ? _("Can not create output file.") : _("The file could not be saved."), result));
+        break;
+    case Error::NoFreeName:
+        Tell(exporting ? Explain(_("Can not create output file."), result)
+                       : _("Couldn't create temporary file.\nAny temporary name proposition was invalid"));
+        break;
+    case Error::CannotCreate:
+        Tell(Explain(exporting ? _("Can not create output file.") : _("Couldn't create temporary file."), result));
+        break;
+    case Error::NoSpace:
+    case Error::WriteFailed:
+    case Error::ProducerFailed:
+    case Error::SourceUnreadable:
+        // Before the target was touched only a temporary copy is lost.
+        Tell(Explain(exporting || result.targetTouched ? _("Error while writing to file.")
+                                                       : _("Couldn't write data to temporary file"),
+                     result));
+        break;
+    case Error::RenameFailed:
+        Tell(Explain(_("Couldn not replace old file with new one"), result));
+        break;
+    case Error::ReopenFailed:
+        Tell(exporting ? _("Couldn't reopen file after save.") : _("Couldn't reopen file after save"));
+        break;
     }
-    if (!writer(temp.File())) {
-        temp.Discard();
-        Tell(_("Couldn't write data to temporary file"));
-        return false;
-    }
-    if (!temp.Commit()) {
-        Tell(_("Couldn not replace old file with new one"));
-        return false;
-    }
-    if (replaced)
-        *replaced = temp.TakeFile();
-    return true;
+    return false;
 }

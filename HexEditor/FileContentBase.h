@@ -4,6 +4,7 @@
 // which the ones before m_UndoCurrent are applied and the rest are undone.
 // m_SavedMark remembers which list position matches the file on disk.
 #include "FileContentHost.h"
+#include "FileWriter.h"
 #include "UndoCursorState.h"
 
 #include <wx/string.h>
@@ -12,8 +13,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class PosixFile;
 
 class FileContentBase
 {
@@ -66,6 +65,13 @@ public:
     bool CanUndo() const { return m_UndoHead.get() != m_UndoCurrent; }
     bool CanRedo() const { return m_UndoCurrent != nullptr; }
 
+    // Options for the program's file writer: temporary files take the
+    // ".hexTemp" names; the written file, open for reading and writing, goes
+    // to `reopened` when given.
+    static FileWriter::Options WriteOptions(PosixFile* reopened = nullptr);
+    // "<file>.hexTemp", then "<file>.hexTemp.000" to ".999".
+    static wxString TempFileName(const wxString& target, int attempt);
+
     // Where messages, questions, free-space queries and progress go.
     void SetHost(FileContentHost& host) { m_Host = &host; }
     FileContentHost& Host() { return *m_Host; }
@@ -85,12 +91,15 @@ protected:
     // Called by WriteFile after a successful write.
     void MarkSaved() { m_SavedMark = m_UndoCurrent; }
 
-    // Writes a new file beside `target` with `writer` and renames it over
-    // the target, so the target holds either its old bytes or all the new
-    // ones. Failures are reported to the user. On success the new file,
-    // still open for reading and writing, goes to `replaced` when given.
-    bool WriteThroughTempFile(const wxString& target, const std::function<bool(PosixFile&)>& writer,
-                              PosixFile* replaced = nullptr);
+    // How a failed write is worded: saving the own file, or Export.
+    enum class WriteRoute
+    {
+        Save,
+        Export,
+    };
+    // Tells the user why a write failed, in the route's words; true when it
+    // succeeded.
+    bool Report(const FileWriter::Result& result, WriteRoute route);
     // The source bytes of a change, or zeros without a source.
     static std::vector<char> BytesOrZeros(const void* data, OffsetT length);
     // "Message" box with OK.

@@ -23,12 +23,10 @@ bool FileContentBuffered::ReadFile(const wxString& path)
 
 bool FileContentBuffered::WriteFile(const wxString& path)
 {
-    const bool written = WriteThroughTempFile(path, [this](PosixFile& out) {
-        return m_Buffer.empty() || out.WriteAt(m_Buffer.data(), 0, m_Buffer.size());
-    });
-    if (written)
-        MarkSaved();
-    return written;
+    if (!Report(FileWriter::Replace(path, m_Buffer.data(), m_Buffer.size(), WriteOptions()), WriteRoute::Save))
+        return false;
+    MarkSaved();
+    return true;
 }
 
 FileContentBase::OffsetT FileContentBuffered::Read(void* buffer, OffsetT position, OffsetT length)

@@ -48,8 +48,8 @@ private:
 bool FileContentDisk::ReadFile(const wxString& path)
 {
     PosixFile file;
-    // A file we may not write can still be viewed; saving it then fails
-    // with a message, or goes through a new file where the folder allows.
+    // A file we may not write can still be viewed; saving it is refused
+    // with a message that says why.
     if (!file.Open(path, O_RDWR) && !file.Open(path, O_RDONLY))
         return false;
     if (file.Length() < 0)
@@ -332,6 +332,10 @@ bool FileContentDisk::WriteFile(const wxString& path)
     if (!IsBackingFile(path)) {
         saved = SaveToOtherFile(path);
     } else {
+        // Writing in place must not pass over a file the user made read-only.
+        const FileWriter::Result writable = FileWriter::CheckTarget(m_FileName);
+        if (!writable.Ok())
+            return Report(writable, WriteRoute::Save);
         const std::int64_t fileLength = m_File.Length();
         bool inPlace = fileLength >= 0 && GetSize() >= static_cast<OffsetT>(fileLength);
         for (const DataBlock& b : m_Contents)
@@ -446,7 +450,7 @@ bool FileContentDisk::WriteToFile(PosixFile& output)
         }
     }
     // A hole at the end is not written by the copy: give the file its length.
-    if (ftruncate(output.Fd(), static_cast<off_t>(total)) != 0) {
+    if (!output.SetLength(total)) {
         Tell(_("Error while writing to file."));
         return false;
     }
@@ -499,7 +503,8 @@ bool FileContentDisk::SaveInPlace()
 bool FileContentDisk::SaveThroughTempFile()
 {
     PosixFile replaced;
-    if (!WriteThroughTempFile(m_FileName, [this](PosixFile& out) { return WriteToFile(out); }, &replaced))
+    const auto produce = [this](PosixFile& out) { return WriteToFile(out); };
+    if (!Report(FileWriter::Replace(m_FileName, produce, WriteOptions(&replaced)), WriteRoute::Save))
         return false; // the original is intact and stays our backing file
     m_File = std::move(replaced);
     ResetBlocks();
@@ -509,7 +514,8 @@ bool FileContentDisk::SaveThroughTempFile()
 bool FileContentDisk::SaveToOtherFile(const wxString& path)
 {
     PosixFile written;
-    if (!WriteThroughTempFile(path, [this](PosixFile& out) { return WriteToFile(out); }, &written))
+    const auto produce = [this](PosixFile& out) { return WriteToFile(out); };
+    if (!Report(FileWriter::Replace(path, produce, WriteOptions(&written)), WriteRoute::Export))
         return false;
     // The new file becomes the backing file only now that it is complete and open.
     m_File = std::move(written);

@@ -1,6 +1,6 @@
 #include "CPlistXml.h"
 
-#include "AtomicFile.h"
+#include "FileWriter.h"
 #include "UserMessage.h"
 
 #include <wx/file.h>
@@ -113,6 +113,20 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
     return true;
 }
 
+// Tells why writing `path` failed: a file that could not be opened for
+// writing, or one whose bytes could not be written. True on success.
+bool ReportWrite(const wxString& path, const FileWriter::Result& result)
+{
+    using FileWriter::Error;
+    if (result.Ok())
+        return true;
+    const bool opening = result.error == Error::ReadOnly || result.error == Error::NotAFile ||
+                         result.error == Error::CannotCreate || result.error == Error::NoFreeName;
+    Message(FileWriter::Explain(opening ? "Can't open file for write:\n" + path : "Can't save file:" + path,
+                                result));
+    return false;
+}
+
 // Writes `tree` to `path` in `format`; the target is replaced only once the
 // new file is complete.
 bool WriteTree(const wxString& path, plist_t tree, int format)
@@ -123,17 +137,7 @@ bool WriteTree(const wxString& path, plist_t tree, int format)
                                          : "Can't save file, invalid plist:" + path);
         return false;
     }
-    switch (AtomicFile::Write(path, out.bytes.get(), out.length)) {
-    case AtomicFile::Result::Ok:
-        return true;
-    case AtomicFile::Result::CannotCreate:
-        Message("Can't open file for write:\n" + path);
-        return false;
-    case AtomicFile::Result::WriteFailed:
-        break;
-    }
-    Message("Can't save file:" + path);
-    return false;
+    return ReportWrite(path, FileWriter::Replace(path, out.bytes.get(), out.length));
 }
 }
 
@@ -223,11 +227,10 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
 bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t length, int format)
 {
     if (!data) {
-        if (AtomicFile::Write(path, "", 0) != AtomicFile::Result::Ok) {
-            Message("Can't open file for write:\n" + path);
-            return false;
-        }
-        return true;
+        const FileWriter::Result result = FileWriter::Replace(path, "", 0);
+        if (!result.Ok())
+            Message(FileWriter::Explain("Can't open file for write:\n" + path, result));
+        return result.Ok();
     }
 
     plist_t raw = nullptr;

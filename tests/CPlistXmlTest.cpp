@@ -1,5 +1,4 @@
 // Conversion between property-list bytes and XML text, and writing files.
-#include "AtomicFile.h"
 #include "CPlistXml.h"
 #include "TestSupport.h"
 
@@ -212,7 +211,7 @@ TEST_F(CPlistXmlTest, SaveThroughMissingFolderReportsIt)
     const wxString target = dir.File("no/such/folder/out.plist");
     Dialogs().ExpectMessage(wxID_OK);
     EXPECT_FALSE(converter.SaveFile(target, kXml.data(), kXml.size(), PLIST_FILE_XML));
-    EXPECT_EQ(Dialogs().LastMessage(), "Can't open file for write:\n" + target);
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't open file for write:\n" + target + "\nThe folder does not exist.");
 }
 
 TEST_F(CPlistXmlTest, SaveKeepsModeAndFollowsLinks)
@@ -240,17 +239,18 @@ TEST_F(CPlistXmlTest, SaveWithoutDataMakesAnEmptyFile)
     EXPECT_EQ(ReadFile(target), "");
 }
 
-TEST_F(CPlistXmlTest, AFileTheUserMadeReadOnlyIsNotReplaced)
+TEST_F(CPlistXmlTest, SaveReachesEveryNameOfTheFileAndSaysWhyItCannot)
 {
-    // The folder lets anyone make files; the target itself is read-only.
-    chmod(dir.Path().fn_str(), 0777);
-    const wxString target = dir.File("locked.plist");
+    const wxString target = dir.File("a.plist");
     WriteFile(target, "previous");
-    chmod(target.fn_str(), 0444);
+    ASSERT_EQ(link(target.fn_str(), dir.File("b.plist").fn_str()), 0);
+    ASSERT_TRUE(converter.SaveFile(target, kXml.data(), kXml.size(), PLIST_FILE_BINARY));
+    EXPECT_EQ(ReadFile(dir.File("b.plist")).substr(0, 8), "bplist00");
 
-    EXPECT_TRUE(RunAsOrdinaryUser([&] {
-        return AtomicFile::Write(target, "new", 3) == AtomicFile::Result::CannotCreate;
-    }));
-    EXPECT_EQ(ReadFile(target), "previous");
-    chmod(dir.Path().fn_str(), 0700);
+    const wxString folder = dir.File("folder");
+    ASSERT_EQ(mkdir(folder.fn_str(), 0700), 0);
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(converter.SaveFile(folder, kXml.data(), kXml.size(), PLIST_FILE_XML));
+    EXPECT_EQ(Dialogs().LastMessage(),
+              "Can't open file for write:\n" + folder + "\nThe path names a folder or a device, not a file.");
 }

@@ -8,6 +8,9 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace
@@ -130,6 +133,26 @@ TEST_F(CommandLineRun, FailuresLeaveTheOutputAndExitNonZero)
                   255);
         EXPECT_NE(err.find(c.error), std::string::npos) << err;
         EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
+    }
+}
+
+TEST_F(CommandLineRun, OutputKeepsItsLinksAndOwner)
+{
+    // Another name of the output sees the new bytes; a user's output converted
+    // by root stays the user's.
+    const wxString out = dir.File("out.plist");
+    WriteFile(out, "previous contents");
+    ASSERT_EQ(link(out.fn_str(), dir.File("twin.plist").fn_str()), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(out.fn_str(), kOrdinaryUser, kOrdinaryUser), 0);
+    }
+    ASSERT_EQ(RunHeadless("-b " + Quote(dir.File("in.plist")) + " " + Quote(out)), 0);
+    EXPECT_EQ(ReadFile(dir.File("twin.plist")).substr(0, 8), "bplist00");
+    struct stat st;
+    ASSERT_EQ(stat(out.fn_str(), &st), 0);
+    if (root) {
+        EXPECT_EQ(st.st_uid, kOrdinaryUser);
     }
 }
 

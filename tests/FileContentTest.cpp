@@ -3,13 +3,13 @@
 #include "FakeContentHost.h"
 #include "FileContentBuffered.h"
 #include "FileContentDisk.h"
-#include "HexTempFile.h"
 #include "TestSupport.h"
 
 #include <wx/dir.h>
 
 #include <fcntl.h>
 
+#include <climits>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -382,19 +382,20 @@ TEST_F(FileContentTest, TemporaryNamesSkipExistingFiles)
 {
     const wxString target = dir.File("t");
     WriteFile(target, "x");
-    {
-        HexTempFile temp;
-        ASSERT_EQ(temp.Create(target), HexTempFile::Status::Ok);
-        EXPECT_EQ(temp.Path(), target + ".hexTemp");
-    }
-    EXPECT_FALSE(Exists(target + ".hexTemp")); // removed when not committed
+    // The name of the temporary file, seen from inside the writer.
+    wxString used;
+    const auto record = [&used](PosixFile& out) {
+        char name[PATH_MAX];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(out.Fd())).c_str(), name, sizeof name);
+        used = wxString::FromUTF8(name, n > 0 ? static_cast<std::size_t>(n) : 0);
+        return true;
+    };
+    ASSERT_TRUE(FileWriter::Replace(target, record, FileContentBase::WriteOptions()).Ok());
+    EXPECT_EQ(used, target + ".hexTemp");
     WriteFile(target + ".hexTemp", "");
     WriteFile(target + ".hexTemp.000", "");
-    {
-        HexTempFile temp;
-        ASSERT_EQ(temp.Create(target), HexTempFile::Status::Ok);
-        EXPECT_EQ(temp.Path(), target + ".hexTemp.001");
-    }
+    ASSERT_TRUE(FileWriter::Replace(target, record, FileContentBase::WriteOptions()).Ok());
+    EXPECT_EQ(used, target + ".hexTemp.001");
     for (int i = 1; i <= 999; ++i)
         WriteFile(wxString::Format("%s.hexTemp.%03d", target, i), "");
 
@@ -448,17 +449,82 @@ TEST_F(FileContentTest, RewriteKeepsTheBytesAroundHolesOfASparseFile)
     EXPECT_EQ(Contents(*content), expected);
 }
 
-TEST(HexTempFileTest, AFileTheUserMadeReadOnlyIsNotReplaced)
+TEST_F(FileContentTest, EveryRouteKeepsHardLinksAndTheOwner)
 {
-    TestSupport::TempDir dir;
-    chmod(dir.Path().fn_str(), 0777);
-    const wxString target = dir.File("locked.bin");
-    TestSupport::WriteFile(target, "previous");
-    chmod(target.fn_str(), 0444);
-    EXPECT_TRUE(TestSupport::RunAsOrdinaryUser([&] {
-        HexTempFile temp;
-        return temp.Create(target) == HexTempFile::Status::CannotCreate;
+    const bool root = geteuid() == 0;
+    const auto linked = [&](const char* name, const Bytes& bytes) {
+        WriteFile(dir.File(name), bytes);
+        EXPECT_EQ(link(dir.File(name).fn_str(), (dir.File(name) + ".twin").fn_str()), 0);
+        if (root) {
+            EXPECT_EQ(chown(dir.File(name).fn_str(), kOrdinaryUser, kOrdinaryUser), 0);
+        }
+    };
+    const auto check = [&](const char* name, const Bytes& bytes) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadFile(dir.File(name) + ".twin"), bytes);
+        struct stat st;
+        ASSERT_EQ(stat(dir.File(name).fn_str(), &st), 0);
+        if (root) {
+            EXPECT_EQ(st.st_uid, kOrdinaryUser);
+        }
+    };
+
+    linked("memory", "abc");
+    auto buffered = OpenBuffered(dir.File("memory"));
+    buffered->Remove(cursor, 0, 1);
+    ASSERT_TRUE(buffered->WriteFile(dir.File("memory")));
+    check("memory", "bc");
+
+    // A removal moves bytes: the route through a temporary file.
+    linked("disk", Pattern(3000));
+    auto disk = OpenDisk(dir.File("disk"));
+    disk->Remove(cursor, 0, 1);
+    ASSERT_TRUE(disk->WriteFile(dir.File("disk")));
+    check("disk", Pattern(3000).substr(1));
+    EXPECT_EQ(Contents(*disk), Pattern(3000).substr(1)); // still readable from its file
+
+    linked("export", "old");
+    ASSERT_TRUE(disk->WriteFile(dir.File("export")));
+    check("export", Pattern(3000).substr(1));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// As an ordinary user: a file in a folder that takes no new files is saved in
+// place on every route; a read-only file is refused on every route, saying why.
+TEST_F(FileContentTest, ClosedFolderAndReadOnlyFileAsAnOrdinaryUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to set the owners up";
+    ASSERT_EQ(chmod(dir.Path().fn_str(), 0755), 0);
+    for (const char* name : {"small", "large", "locked-small", "locked-large"}) {
+        WriteFile(dir.File(name), Pattern(3000));
+        ASSERT_EQ(chown(dir.File(name).fn_str(), kOrdinaryUser, kOrdinaryUser), 0);
+    }
+    chmod(dir.File("locked-small").fn_str(), 0444);
+    chmod(dir.File("locked-large").fn_str(), 0444);
+    auto small = OpenBuffered(dir.File("small"));
+    auto large = OpenDisk(dir.File("large"));
+    auto lockedSmall = OpenBuffered(dir.File("locked-small"));
+    auto lockedLarge = OpenDisk(dir.File("locked-large"));
+
+    EXPECT_TRUE(RunAsOrdinaryUser([&] {
+        bool ok = true;
+        small->Remove(cursor, 0, 1);
+        large->Remove(cursor, 0, 1);
+        ok = ok && small->WriteFile(dir.File("small")) && large->WriteFile(dir.File("large"));
+        ok = ok && host.messages.empty();
+        const wxString readOnly = "The file could not be saved.\nThe file is read-only.";
+        lockedSmall->Write(cursor, "A", 0, 1);
+        ok = ok && !lockedSmall->WriteFile(dir.File("locked-small")) && host.messages.back().text == readOnly;
+        lockedLarge->Write(cursor, "A", 0, 1); // the in-place route
+        ok = ok && !lockedLarge->WriteFile(dir.File("locked-large")) && host.messages.back().text == readOnly;
+        lockedLarge->Remove(cursor, 0, 1); // the temporary-file route
+        ok = ok && !lockedLarge->WriteFile(dir.File("locked-large")) && host.messages.back().text == readOnly;
+        return ok && host.messages.size() == 3;
     }));
-    EXPECT_EQ(TestSupport::ReadFile(target), "previous");
-    chmod(dir.Path().fn_str(), 0700);
+    EXPECT_EQ(ReadFile(dir.File("small")), Pattern(3000).substr(1));
+    EXPECT_EQ(ReadFile(dir.File("large")), Pattern(3000).substr(1));
+    EXPECT_EQ(ReadFile(dir.File("locked-small")), Pattern(3000));
+    EXPECT_EQ(ReadFile(dir.File("locked-large")), Pattern(3000));
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 4u);
 }

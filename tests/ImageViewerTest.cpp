@@ -205,7 +205,7 @@ TEST_F(ImageViewerTest, ExportCopiesTheFileAndViewingNeverWritesIt)
     Dialogs().ExpectFile(dir.File("no-such-folder/copy.png"));
     Dialogs().ExpectMessage(wxID_OK);
     viewer.ProcessWindowEvent(exportCmd);
-    EXPECT_EQ(Dialogs().LastMessage(), "Error while exporting file.");
+    EXPECT_EQ(Dialogs().LastMessage(), "Error while exporting file.\nThe folder does not exist.");
 
     viewer.Show();
     Pump();

@@ -184,9 +184,36 @@ TEST_F(TextEditorTest, AFileTheUserMadeReadOnlyIsNotReplaced)
     chmod(dir.Path().fn_str(), 0777);
     chmod(path.fn_str(), 0444);
 
-    EXPECT_TRUE(RunAsOrdinaryUser([&] { return !editor.SaveAs(path); }));
+    EXPECT_TRUE(RunAsOrdinaryUser(
+        [&] { return !editor.SaveAs(path) && editor.LastWrite().error == FileWriter::Error::ReadOnly; }));
     EXPECT_EQ(ReadFile(path), "first\n");
     chmod(dir.Path().fn_str(), 0700);
+}
+
+TEST_F(TextEditorTest, SaveKeepsLinksAndSaysWhyItFails)
+{
+    const wxString real = Fixture("real.txt", "first\n");
+    const wxString link = dir.File("link.txt");
+    ASSERT_EQ(symlink(real.fn_str(), link.fn_str()), 0);
+    ASSERT_EQ(::link(real.fn_str(), dir.File("twin.txt").fn_str()), 0);
+    TextEditorDialog window(frame);
+    window.LoadFile(link, "link.txt");
+    AppendLine(*window.GetEditor(), "second");
+    Send(window, wxID_SAVE);
+    struct stat st;
+    ASSERT_EQ(lstat(link.fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(dir.File("twin.txt")), "first\nsecond\n");
+
+    // Another program put a folder where the file was.
+    AppendLine(*window.GetEditor(), "third");
+    ASSERT_TRUE(wxRemoveFile(real));
+    ASSERT_EQ(mkdir(real.fn_str(), 0755), 0);
+    Dialogs().ExpectMessage(wxID_OK);
+    Send(window, wxID_SAVE);
+    EXPECT_EQ(Dialogs().LastMessage(),
+              "The file could not be saved.\nThe path names a folder or a device, not a file.");
+    EXPECT_TRUE(window.GetEditor()->IsModified());
 }
 
 TEST_F(TextEditorTest, SaveWithoutAFileReportsFailure)
@@ -302,7 +329,7 @@ TEST_F(TextEditorTest, YesWithAFailingSaveKeepsTheWindowOpen)
         Dialogs().ExpectMessage(wxID_YES);
         Dialogs().ExpectMessage(wxID_OK);
         Send(window, wxID_CANCEL);
-        EXPECT_EQ(Dialogs().LastMessage(), "The file could not be saved.");
+        EXPECT_EQ(Dialogs().LastMessage(), "The file could not be saved.\nThe folder does not exist.");
         EXPECT_TRUE(window.IsModal());
         EXPECT_EQ(window.GetEditor()->GetText(), "text\nprecious\n");
 

@@ -1,6 +1,6 @@
 #include "CMyTextEditor.h"
 
-#include "FileProtection.h"
+#include "FileWriter.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -130,25 +130,21 @@ bool CMyTextEditor::LoadFile(const wxString& path)
 
 bool CMyTextEditor::WriteTo(const wxString& path)
 {
-    // Written beside the target and renamed over it: a failed write leaves
-    // the old file whole.
-    if (FileProtection::IsWriteProtected(path))
-        return false;
-    wxTempFile file(path);
-    if (!file.IsOpened())
-        return false;
     const wxCharBuffer text = GetTextRaw();
-    if (m_byteOrderMark && !file.Write(kUtf8Bom, 3))
-        return false;
-    if (!file.Write(text.data(), text.length()))
-        return false;
-    return file.Commit();
+    std::string bytes;
+    bytes.reserve(text.length() + 3);
+    if (m_byteOrderMark)
+        bytes.append(kUtf8Bom, 3);
+    bytes.append(text.data(), text.length());
+    m_lastWrite = FileWriter::Replace(path, bytes.data(), bytes.size());
+    return m_lastWrite.Ok();
 }
 
 bool CMyTextEditor::Save()
 {
     if (!GetModify() || GetReadOnly())
         return true;
+    m_lastWrite = FileWriter::Result();
     if (m_filename.empty())
         return false; // nothing was loaded: there is no file to write
     if (!WriteTo(m_filename))
@@ -159,5 +155,6 @@ bool CMyTextEditor::Save()
 
 bool CMyTextEditor::SaveAs(const wxString& path)
 {
+    m_lastWrite = FileWriter::Result();
     return !path.empty() && WriteTo(path);
 }

@@ -3,6 +3,7 @@
 // table both styled-text editors share. The file's bytes go into the control
 // unchanged and come back unchanged (line ends, a UTF-8 byte-order mark), so
 // saving alters only what the user edited.
+#include "FileWriter.h"
 #include "StyledTextCommands.h"
 
 #include <string>
@@ -33,6 +34,9 @@ public:
     const wxString& GetFileName() const { return m_filename; }
     // True when the loaded bytes are no plain UTF-8 text and are kept read-only.
     bool IsProtected() const { return m_protected; }
+    // How the last Save or SaveAs wrote the file; a success when it had
+    // nothing to write or no file to write to.
+    const FileWriter::Result& LastWrite() const { return m_lastWrite; }
 
 private:
     bool WriteTo(const wxString& path);
@@ -40,6 +44,7 @@ private:
     wxString m_filename;
     bool m_byteOrderMark = false;
     bool m_protected = false;
+    FileWriter::Result m_lastWrite;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,30 +1,16 @@
 #include "SideWindow.h"
 
 #include "FileDialogs.h"
+#include "FileWriter.h"
 #include "Resources.h"
 #include "UserMessage.h"
 
 #include <wx/accel.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/persist/toplevel.h>
 #include <wx/toolbar.h>
-
-#include <sys/stat.h>
-
-namespace
-{
-// Copying a file onto itself would truncate it before reading it.
-bool IsSameFile(const wxString& a, const wxString& b)
-{
-    struct stat sa, sb;
-    if (stat(a.fn_str(), &sa) != 0 || stat(b.fn_str(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-}
 
 namespace SideWindow
 {
@@ -52,12 +38,13 @@ bool ExportCopy(wxWindow* parent, const wxString& source, const wxString& title)
         return false;
 
     const wxString target = FileDialogs::ChosenPath(dialog);
-    if (IsSameFile(source, target))
+    // Copying onto the file itself would change nothing but its time.
+    if (SameFile(source, target))
         return true;
-    if (wxCopyFile(source, target, true))
-        return true;
-    UserMessage::Show(_("Error while exporting file."), "Message");
-    return false;
+    const FileWriter::Result result = FileWriter::ReplaceWithCopy(target, source);
+    if (!result.Ok())
+        UserMessage::Show(FileWriter::Explain(_("Error while exporting file."), result), "Message");
+    return result.Ok();
 }
 
 wxToolBar* CreateExportQuitToolBar(wxWindow* parent, const wxString& exportHelp,

@@ -67,7 +67,8 @@ bool TextEditorDialog::SaveOrReport()
 {
     if (m_editor->Save())
         return true;
-    wxMessageBox(_("The file could not be saved."), _("Text Editor"), wxOK | wxCENTRE);
+    wxMessageBox(FileWriter::Explain(_("The file could not be saved."), m_editor->LastWrite()), _("Text Editor"),
+                 wxOK | wxCENTRE);
     return false;
 }
 
@@ -121,5 +122,6 @@ void TextEditorDialog::OnExport(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK)
         return;
     if (!m_editor->SaveAs(FileDialogs::ChosenPath(dialog)))
-        wxMessageBox(_("Error while exporting file."), "Message", wxOK | wxCENTRE);
+        wxMessageBox(FileWriter::Explain(_("Error while exporting file."), m_editor->LastWrite()), "Message",
+                     wxOK | wxCENTRE);
 }

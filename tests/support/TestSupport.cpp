@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 #include <wx/dialog.h>
 
@@ -144,7 +145,10 @@ bool RunAsOrdinaryUser(const std::function<bool()>& check)
     if (child < 0)
         return false;
     if (child == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0)
+        // Every id, groups included: a root group left behind would still
+        // open files to the child that an ordinary user cannot write.
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0))
             _exit(3);
         _exit(check() ? 0 : 1);
     }

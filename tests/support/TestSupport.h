@@ -50,6 +50,9 @@ wxString BuildDir();
 // error goes to `errorOutput` when given.
 int Run(const wxString& command, std::string* errorOutput = nullptr);
 
+// The user and group id of "nobody", the ordinary user tests run as.
+constexpr unsigned kOrdinaryUser = 65534;
+
 // Runs `check` in a child process as an ordinary user (root may write any
 // file) and returns its result. The child must not touch the toolkit.
 bool RunAsOrdinaryUser(const std::function<bool()>& check);

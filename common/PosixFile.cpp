@@ -25,7 +25,7 @@ PosixFile::~PosixFile()
     Close();
 }
 
-PosixFile::PosixFile(PosixFile&& other) noexcept : m_Fd(other.m_Fd)
+PosixFile::PosixFile(PosixFile&& other) noexcept : m_Fd(other.m_Fd), m_LastError(other.m_LastError)
 {
     other.m_Fd = -1;
 }
@@ -35,9 +35,16 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept
     if (this != &other) {
         Close();
         m_Fd = other.m_Fd;
+        m_LastError = other.m_LastError;
         other.m_Fd = -1;
     }
     return *this;
+}
+
+bool PosixFile::Fail() const
+{
+    m_LastError = errno ? errno : EIO;
+    return false;
 }
 
 bool PosixFile::Open(const wxString& path, int flags, mode_t mode)
@@ -46,7 +53,15 @@ bool PosixFile::Open(const wxString& path, int flags, mode_t mode)
     do
         m_Fd = open(NativePath(path).c_str(), flags | O_CLOEXEC, mode);
     while (m_Fd < 0 && errno == EINTR);
-    return m_Fd >= 0;
+    m_LastError = 0;
+    return m_Fd >= 0 || Fail();
+}
+
+void PosixFile::Adopt(int fd)
+{
+    Close();
+    m_Fd = fd;
+    m_LastError = 0;
 }
 
 void PosixFile::Close()
@@ -66,6 +81,8 @@ std::size_t PosixFile::ReadAt(void* buffer, std::uint64_t position, std::size_t 
         const ssize_t n = pread(m_Fd, out + done, length - done, static_cast<off_t>(position + done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            Fail();
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -80,14 +97,20 @@ bool PosixFile::WriteAt(const void* buffer, std::uint64_t position, std::size_t 
     const char* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < length) {
+        errno = 0;
         const ssize_t n = pwrite(m_Fd, in + done, length - done, static_cast<off_t>(position + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return Fail();
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool PosixFile::SetLength(std::uint64_t length)
+{
+    return m_Fd >= 0 && (ftruncate(m_Fd, static_cast<off_t>(length)) == 0 || Fail());
 }
 
 std::int64_t PosixFile::Length() const
@@ -100,7 +123,7 @@ std::int64_t PosixFile::Length() const
 
 bool PosixFile::Sync()
 {
-    return m_Fd >= 0 && fsync(m_Fd) == 0;
+    return m_Fd >= 0 && (fsync(m_Fd) == 0 || Fail());
 }
 
 bool PosixFile::Identity(dev_t& device, ino_t& inode) const

@@ -1,11 +1,13 @@
 #pragma once
 // An open file descriptor with positioned reads and writes. Positioned I/O
 // keeps saves correct while a repaint reads the same file between two pieces
-// of a save: no shared file position to disturb.
+// of a save: no shared file position to disturb. The file remembers why its
+// last operation failed, so a writer can tell a full disk from other faults.
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <sys/types.h>
 
 class PosixFile
@@ -20,6 +22,8 @@ public:
 
     // open(2) flags and mode; false when the file cannot be opened.
     bool Open(const wxString& path, int flags, mode_t mode = 0666);
+    // Takes over an open descriptor.
+    void Adopt(int fd);
     bool IsOpened() const { return m_Fd >= 0; }
     void Close();
     int Fd() const { return m_Fd; }
@@ -29,6 +33,8 @@ public:
     std::size_t ReadAt(void* buffer, std::uint64_t position, std::size_t length) const;
     // Writes all `length` bytes at `position`; false on any failure.
     bool WriteAt(const void* buffer, std::uint64_t position, std::size_t length);
+    // Cuts or extends the file to `length` bytes.
+    bool SetLength(std::uint64_t length);
 
     // The current length, or -1.
     std::int64_t Length() const;
@@ -36,8 +42,14 @@ public:
     // Device and inode: two paths name the same file exactly when these match.
     bool Identity(dev_t& device, ino_t& inode) const;
 
+    // The errno of the last operation that failed, 0 when none has.
+    int LastError() const { return m_LastError; }
+
 private:
+    bool Fail() const;
+
     int m_Fd = -1;
+    mutable int m_LastError = 0;
 };
 
 // The native (UTF-8 on this system) form of a path for the C library.

@@ -1,0 +1,444 @@
+#include "FileWriter.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace FileWriter
+{
+namespace
+{
+constexpr int kMaxLinkDepth = 40;
+constexpr std::size_t kCopyPiece = 1024 * 1024;
+
+Result Failure(Error error, int systemError)
+{
+    Result result;
+    result.error = error;
+    result.systemError = systemError;
+    return result;
+}
+
+// A write that failed for `systemError`.
+Result WriteFailure(int systemError)
+{
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return Failure(Error::NoSpace, systemError);
+    return Failure(Error::WriteFailed, systemError ? systemError : EIO);
+}
+
+// The new content and how to write it into an empty file.
+struct Content
+{
+    std::function<Result(PosixFile& out)> writeInto;
+    // The bytes exist whole already (in memory or in a file), so they can
+    // be written over the target without being staged first.
+    bool ready = false;
+    std::uint64_t length = 0; // when ready
+};
+
+// Where the bytes go: the path with every symbolic link followed.
+struct Target
+{
+    std::string path;
+    bool exists = false;
+    struct stat st = {};
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+wxString FromNative(const std::string& path)
+{
+    return wxString(path.c_str(), *wxConvFileName);
+}
+
+// Follows links one by one, so that a link to a file that does not exist
+// yet creates that file and the link stays.
+bool Resolve(const std::string& given, std::string& resolved, int& error)
+{
+    std::string path = given;
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved = path;
+            return true;
+        }
+        std::vector<char> buffer(PATH_MAX);
+        const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        std::string link(buffer.data(), static_cast<std::size_t>(n));
+        if (link.empty() || link[0] != '/')
+            link = FolderOf(path) + "/" + link;
+        path = link;
+    }
+    error = ELOOP;
+    return false;
+}
+
+Result Inspect(const wxString& path, Target& target)
+{
+    if (path.empty())
+        return Failure(Error::CannotCreate, ENOENT);
+    int error = 0;
+    if (!Resolve(NativePath(path), target.path, error))
+        return Failure(Error::CannotCreate, error);
+    target.exists = stat(target.path.c_str(), &target.st) == 0;
+    if (!target.exists)
+        return {};
+    if (!S_ISREG(target.st.st_mode))
+        return Failure(Error::NotAFile, EISDIR);
+    // Replacing by rename would pass over a file the user made read-only.
+    if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Failure(Error::ReadOnly, errno);
+    return {};
+}
+
+// A temporary file beside the target, removed unless it was renamed.
+class TempFile
+{
+public:
+    ~TempFile()
+    {
+        m_File.Close();
+        if (!m_Path.empty())
+            unlink(m_Path.c_str());
+    }
+    PosixFile& File() { return m_File; }
+    const std::string& Path() const { return m_Path; }
+
+    // 0, an errno, or -1 when the namer ran out of names.
+    int Create(const Target& target, const TempNamer& namer)
+    {
+        const wxString wideTarget = FromNative(target.path);
+        for (int attempt = 0;; ++attempt) {
+            const wxString name = namer(wideTarget, attempt);
+            if (name.empty())
+                return -1;
+            // An existing target's mode is given once its owner is set.
+            if (m_File.Open(name, O_RDWR | O_CREAT | O_EXCL, target.exists ? 0600 : 0666)) {
+                m_Path = NativePath(name);
+                return 0;
+            }
+            if (m_File.LastError() != EEXIST)
+                return m_File.LastError();
+        }
+    }
+    void Renamed() { m_Path.clear(); }
+
+private:
+    PosixFile m_File;
+    std::string m_Path;
+};
+
+// Gives the new file the target's owner, group and mode. False when this
+// user cannot: a rename would then change who owns the file.
+bool TakeOverAttributes(PosixFile& file, const struct stat& target)
+{
+    struct stat own;
+    if (fstat(file.Fd(), &own) != 0)
+        return false;
+    if ((own.st_uid != target.st_uid || own.st_gid != target.st_gid) &&
+        fchown(file.Fd(), target.st_uid, target.st_gid) != 0)
+        return false;
+    return fchmod(file.Fd(), target.st_mode & 07777) == 0;
+}
+
+// An unnamed file for staging the content: in `folder` when it allows it,
+// else in the temporary folder. It vanishes when closed.
+int OpenUnnamed(const std::string& folder, PosixFile& file)
+{
+    const char* tmp = getenv("TMPDIR");
+    int error = 0;
+    for (const std::string& dir : {folder, std::string(tmp && *tmp ? tmp : "/tmp")}) {
+        const int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            file.Adopt(fd);
+            return 0;
+        }
+        error = errno;
+        std::string pattern = dir + "/.tavrel-XXXXXX";
+        const int named = mkostemp(pattern.data(), O_CLOEXEC);
+        if (named >= 0) {
+            unlink(pattern.c_str());
+            file.Adopt(named);
+            return 0;
+        }
+    }
+    return error;
+}
+
+// Copies `length` bytes of `from` into `to`, both from offset 0.
+Result CopyInto(PosixFile& from, PosixFile& to, std::uint64_t length)
+{
+    std::uint64_t done = 0;
+    // The kernel copies without a round trip through memory; when it cannot,
+    // the plain loop below finds out which side failed.
+    while (done < length) {
+        off_t in = static_cast<off_t>(done);
+        off_t out = static_cast<off_t>(done);
+        const ssize_t n = copy_file_range(from.Fd(), &in, to.Fd(), &out,
+                                          static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 1u << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::uint64_t>(n);
+    }
+    std::vector<char> buffer;
+    while (done < length) {
+        buffer.resize(kCopyPiece);
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, kCopyPiece));
+        const std::size_t got = from.ReadAt(buffer.data(), done, piece);
+        if (got == 0)
+            return Failure(Error::SourceUnreadable, from.LastError() ? from.LastError() : EIO);
+        if (!to.WriteAt(buffer.data(), done, got))
+            return WriteFailure(to.LastError());
+        done += got;
+    }
+    return {};
+}
+
+// The file size limit of this process, which a write past it breaks off.
+bool ExceedsSizeLimit(std::uint64_t length)
+{
+    struct rlimit limit;
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           length > limit.rlim_cur;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Overwrites the existing target with the content, so that every name of
+// the file and its owner stay. The target is touched only once the content
+// is whole and the room for it is reserved.
+Result WriteInPlace(const Target& target, const Content& content, const Options& options)
+{
+    Result result;
+    PosixFile staged;
+    Content ready = content;
+    if (!content.ready) {
+        if (const int error = OpenUnnamed(FolderOf(target.path), staged))
+            result = error == ENOSPC || error == EDQUOT ? Failure(Error::NoSpace, error)
+                                                         : Failure(Error::CannotCreate, error);
+        else
+            result = content.writeInto(staged);
+        if (!result.Ok()) {
+            result.inPlace = true;
+            return result;
+        }
+        const std::int64_t length = staged.Length();
+        ready.length = length < 0 ? 0 : static_cast<std::uint64_t>(length);
+        ready.writeInto = [&staged, &ready](PosixFile& out) {
+            Result copied = CopyInto(staged, out, ready.length);
+            // Reading back our own staging file is a write fault, not the user's source.
+            if (copied.error == Error::SourceUnreadable)
+                copied.error = Error::WriteFailed;
+            return copied;
+        };
+    }
+
+    result = [&]() -> Result {
+        if (ExceedsSizeLimit(ready.length))
+            return Failure(Error::WriteFailed, EFBIG);
+        PosixFile file;
+        bool readable = file.Open(FromNative(target.path), O_RDWR);
+        if (!readable && !file.Open(FromNative(target.path), O_WRONLY)) {
+            const int error = file.LastError();
+            return error == EACCES || error == EPERM || error == EROFS ? Failure(Error::ReadOnly, error)
+                                                                       : Failure(Error::CannotCreate, error);
+        }
+        const std::int64_t current = file.Length();
+        if (current >= 0 && ready.length > static_cast<std::uint64_t>(current) &&
+            fallocate(file.Fd(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(ready.length)) != 0 &&
+            (errno == ENOSPC || errno == EDQUOT))
+            return Failure(Error::NoSpace, errno);
+
+        Result written = ready.writeInto(file);
+        if (written.Ok() && !(file.SetLength(ready.length) && file.Sync()))
+            written = WriteFailure(file.LastError());
+        written.targetTouched = true;
+        if (!written.Ok())
+            return written;
+        written.targetTouched = false;
+        if (options.keepOpen) {
+            if (!readable)
+                return Failure(Error::ReopenFailed, EACCES);
+            *options.keepOpen = std::move(file);
+        }
+        return written;
+    }();
+    result.inPlace = true;
+    return result;
+}
+
+Result Write(const wxString& path, const Content& content, const Options& options)
+{
+    Target target;
+    Result result = Inspect(path, target);
+    if (!result.Ok())
+        return result;
+    // A rename would leave the file's other names with the old bytes.
+    if (target.exists && target.st.st_nlink > 1)
+        return WriteInPlace(target, content, options);
+
+    TempFile temp;
+    const int created = temp.Create(target, options.tempName ? options.tempName : TempNamer(DefaultTempName));
+    if (created == -1)
+        return Failure(Error::NoFreeName, EEXIST);
+    if (created != 0) {
+        // A folder that takes no new files may still hold a file we can write.
+        if (target.exists && (created == EACCES || created == EPERM || created == ENAMETOOLONG))
+            return WriteInPlace(target, content, options);
+        if (created == ENOSPC || created == EDQUOT)
+            return Failure(Error::NoSpace, created);
+        return Failure(Error::CannotCreate, created);
+    }
+    if (target.exists && !TakeOverAttributes(temp.File(), target.st)) {
+        temp.File().Close();
+        return WriteInPlace(target, content, options);
+    }
+
+    result = content.writeInto(temp.File());
+    if (result.Ok() && !temp.File().Sync())
+        result = WriteFailure(temp.File().LastError());
+    if (!result.Ok())
+        return result;
+    if (rename(temp.Path().c_str(), target.path.c_str()) != 0)
+        return Failure(Error::RenameFailed, errno);
+    temp.Renamed();
+    SyncFolder(FolderOf(target.path));
+    if (options.keepOpen)
+        *options.keepOpen = std::move(temp.File());
+    return result;
+}
+}
+
+wxString Describe(const Result& result)
+{
+    switch (result.error) {
+    case Error::None:
+    case Error::ProducerFailed:
+        return wxString();
+    case Error::ReadOnly:
+        return _("The file is read-only.");
+    case Error::NotAFile:
+        return _("The path names a folder or a device, not a file.");
+    case Error::CannotCreate:
+        if (result.systemError == ENOENT || result.systemError == ENOTDIR)
+            return _("The folder does not exist.");
+        if (result.systemError == EACCES || result.systemError == EPERM)
+            return _("The folder does not allow new files.");
+        break;
+    case Error::NoFreeName:
+        return _("Every temporary file name is taken.");
+    case Error::NoSpace:
+        return _("There is not enough free space on the drive.");
+    case Error::WriteFailed:
+        if (result.systemError == EFBIG)
+            return _("The file would be larger than this system allows.");
+        break;
+    case Error::SourceUnreadable:
+        return _("The file to copy could not be read.");
+    case Error::RenameFailed:
+        return _("The new file could not take the place of the old one.");
+    case Error::ReopenFailed:
+        return _("The file was written but could not be opened again.");
+    }
+    return result.systemError ? wxSysErrorMsgStr(static_cast<unsigned long>(result.systemError))
+                              : _("The file could not be written.");
+}
+
+wxString Explain(const wxString& message, const Result& result)
+{
+    const wxString reason = Describe(result);
+    return reason.empty() ? message : message + "\n" + reason;
+}
+
+wxString DefaultTempName(const wxString& target, int attempt)
+{
+    if (attempt >= 100)
+        return wxString();
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, sizeof kChars - 2);
+    wxString name = target + ".tavrel-";
+    for (int i = 0; i < 6; ++i)
+        name += kChars[pick(random)];
+    return name;
+}
+
+Result Replace(const wxString& path, const Producer& produce, const Options& options)
+{
+    Content content;
+    content.writeInto = [&produce](PosixFile& out) {
+        if (produce(out))
+            return Result();
+        if (out.LastError())
+            return WriteFailure(out.LastError());
+        return Failure(Error::ProducerFailed, 0);
+    };
+    return Write(path, content, options);
+}
+
+Result Replace(const wxString& path, const void* data, std::size_t length, const Options& options)
+{
+    Content content;
+    content.ready = true;
+    content.length = length;
+    content.writeInto = [data, length](PosixFile& out) {
+        if (length && !out.WriteAt(data, 0, length))
+            return WriteFailure(out.LastError());
+        return Result();
+    };
+    return Write(path, content, options);
+}
+
+Result ReplaceWithCopy(const wxString& path, const wxString& source, const Options& options)
+{
+    PosixFile from;
+    if (!from.Open(source, O_RDONLY))
+        return Failure(Error::SourceUnreadable, from.LastError());
+    const std::int64_t length = from.Length();
+    if (length < 0)
+        return Failure(Error::SourceUnreadable, EIO);
+    Content content;
+    content.ready = true;
+    content.length = static_cast<std::uint64_t>(length);
+    content.writeInto = [&from, &content](PosixFile& out) { return CopyInto(from, out, content.length); };
+    return Write(path, content, options);
+}
+
+Result CheckTarget(const wxString& path)
+{
+    Target target;
+    return Inspect(path, target);
+}
+}

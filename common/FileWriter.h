@@ -1,0 +1,83 @@
+#pragma once
+// The one way this program replaces the contents of a file. Nothing of what
+// the user owns is lost on the way:
+// - the new bytes go to a temporary file beside the target, reach the disk,
+//   and a rename puts them in place, so the target holds either its old bytes
+//   or all of the new ones;
+// - the target keeps its mode, owner and group; a symbolic link stays a link
+//   and the file it points at gets the bytes;
+// - where a rename would lose something (a file with several hard links, an
+//   owner this user cannot give a new file) or is impossible (a folder where
+//   this user may not create files), the file is written in place, but only
+//   once the whole new content is ready and the space for it is reserved;
+// - a file this user may not write is refused before anything is written;
+// - every temporary file it creates is gone when it returns.
+// It uses no window: the command-line converter shares it. Callers turn the
+// result into their own message.
+#include "PosixFile.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <functional>
+
+namespace FileWriter
+{
+enum class Error
+{
+    None,
+    ReadOnly,         // the target exists and this user may not write it
+    NotAFile,         // the target is a folder, a device or a pipe
+    CannotCreate,     // no file can be made at the target (missing or closed folder)
+    NoFreeName,       // every temporary name the naming policy offers is taken
+    NoSpace,          // the drive (or the user's quota) is full
+    WriteFailed,      // any other failure to write or flush the bytes
+    ProducerFailed,   // the caller's producer gave up (it has said why itself)
+    SourceUnreadable, // the file to copy cannot be read
+    RenameFailed,     // the finished copy could not replace the target
+    ReopenFailed,     // written, but the file cannot be opened again as asked
+};
+
+struct Result
+{
+    Error error = Error::None;
+    int systemError = 0;       // the errno behind the error, 0 when none
+    bool inPlace = false;      // the existing file was overwritten, not replaced
+    bool targetTouched = false; // a failure came after the target's bytes began to change
+    bool Ok() const { return error == Error::None; }
+};
+
+// Why a write failed, as one sentence for the user; empty on success and for
+// ProducerFailed.
+wxString Describe(const Result& result);
+// `message`, followed on a line of its own by why the write failed.
+wxString Explain(const wxString& message, const Result& result);
+
+// Names the temporary file beside `target` for the `attempt`-th try (0, 1, ...).
+// An empty name ends the search: every name is taken.
+using TempNamer = std::function<wxString(const wxString& target, int attempt)>;
+// "<target>.tavrel-" followed by six random characters, 100 tries.
+wxString DefaultTempName(const wxString& target, int attempt);
+
+struct Options
+{
+    TempNamer tempName = DefaultTempName;
+    // When given, receives the written file open for reading and writing
+    // (error ReopenFailed when that is impossible; the bytes are written).
+    PosixFile* keepOpen = nullptr;
+};
+
+// Writes the whole new content into an empty file, from offset 0. False on
+// failure; a producer may tell the user why before returning.
+using Producer = std::function<bool(PosixFile& out)>;
+
+Result Replace(const wxString& path, const Producer& produce, const Options& options = {});
+Result Replace(const wxString& path, const void* data, std::size_t length,
+               const Options& options = {});
+// Replaces `path` with a byte copy of the file at `source`.
+Result ReplaceWithCopy(const wxString& path, const wxString& source, const Options& options = {});
+
+// What Replace would refuse before writing anything (ReadOnly, NotAFile), for
+// a caller that changes a file's bytes itself.
+Result CheckTarget(const wxString& path);
+}

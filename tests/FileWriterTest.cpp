@@ -1,0 +1,282 @@
+// The one file writer: each case builds a folder, writes as the user the case
+// names (an ordinary user in a child process, or root), and checks what the
+// folder holds afterwards: the bytes, the owner, group and mode, the links,
+// and that no temporary file is left.
+#include "FileWriter.h"
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/dir.h>
+
+using namespace TestSupport;
+using FileWriter::Error;
+
+namespace
+{
+constexpr uid_t kUser = kOrdinaryUser;
+constexpr uid_t kRoot = 0;
+
+const std::string kOld = "old bytes";
+const std::string kNew = "the new bytes, longer than the old ones";
+
+enum class Shape
+{
+    None,         // no file at the path
+    File,         // a plain file "t"
+    Link,         // "t" is a symbolic link to "real"
+    DanglingLink, // "t" links to "real", which does not exist
+    HardLink,     // "t" and "other" are one file
+    Folder,       // "t" is a folder
+};
+
+enum class Via
+{
+    Bytes,
+    Producer,
+    FailingProducer,
+    TargetTurnsIntoFolder, // a producer during which another program puts a folder at the path
+    Copy,
+    CopyOfMissingFile,
+};
+
+struct Case
+{
+    const char* what;
+    bool asRoot; // else as the ordinary user
+    uid_t folderOwner;
+    mode_t folderMode;
+    Shape shape;
+    uid_t fileOwner;
+    gid_t fileGroup;
+    mode_t fileMode;
+    Via via;
+    rlim_t sizeLimit; // RLIM_INFINITY or bytes
+    Error expected;
+};
+
+struct Outcome
+{
+    Error error = Error::None;
+    bool reopenedIsTarget = false; // the file handed back is the new one at the path
+};
+
+std::string Names(const wxString& folder)
+{
+    wxArrayString names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        names.Add(name);
+    names.Sort();
+    std::string all;
+    for (const wxString& n : names)
+        all += n.utf8_string() + " ";
+    return all;
+}
+
+struct stat Stat(const wxString& path)
+{
+    struct stat st = {};
+    EXPECT_EQ(stat(path.fn_str(), &st), 0) << path;
+    return st;
+}
+
+// Builds the case's folder and returns the path to write.
+wxString BuildFolder(const Case& c, const wxString& folder)
+{
+    EXPECT_EQ(mkdir(folder.fn_str(), 0700), 0);
+    const wxString t = folder + "/t";
+    const wxString real = folder + "/real";
+    switch (c.shape) {
+    case Shape::None:
+        break;
+    case Shape::File:
+        WriteFile(t, kOld);
+        break;
+    case Shape::Link:
+        WriteFile(real, kOld);
+        EXPECT_EQ(symlink("real", t.fn_str()), 0);
+        break;
+    case Shape::DanglingLink:
+        EXPECT_EQ(symlink("real", t.fn_str()), 0);
+        break;
+    case Shape::HardLink:
+        WriteFile(t, kOld);
+        EXPECT_EQ(link(t.fn_str(), (folder + "/other").fn_str()), 0);
+        break;
+    case Shape::Folder:
+        EXPECT_EQ(mkdir(t.fn_str(), 0755), 0);
+        break;
+    }
+    const wxString file = c.shape == Shape::Link ? real : t;
+    if (c.shape == Shape::File || c.shape == Shape::Link || c.shape == Shape::HardLink) {
+        EXPECT_EQ(chown(file.fn_str(), c.fileOwner, c.fileGroup), 0);
+        EXPECT_EQ(chmod(file.fn_str(), c.fileMode), 0);
+    }
+    EXPECT_EQ(chown(folder.fn_str(), c.folderOwner, c.folderOwner), 0);
+    EXPECT_EQ(chmod(folder.fn_str(), c.folderMode), 0);
+    WriteFile(folder + ".source", kNew);
+    chmod((folder + ".source").fn_str(), 0644);
+    return t;
+}
+
+Outcome Write(const Case& c, const wxString& path)
+{
+    if (c.sizeLimit != RLIM_INFINITY) {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {c.sizeLimit, c.sizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    PosixFile reopened;
+    FileWriter::Options options;
+    options.keepOpen = &reopened;
+    const auto writeNew = [](PosixFile& out) { return out.WriteAt(kNew.data(), 0, kNew.size()); };
+    FileWriter::Result result;
+    switch (c.via) {
+    case Via::Bytes:
+        result = FileWriter::Replace(path, kNew.data(), kNew.size(), options);
+        break;
+    case Via::Producer:
+        result = FileWriter::Replace(path, writeNew, options);
+        break;
+    case Via::FailingProducer:
+        result = FileWriter::Replace(path, [](PosixFile&) { return false; }, options);
+        break;
+    case Via::TargetTurnsIntoFolder:
+        result = FileWriter::Replace(path, [&](PosixFile& out) {
+            return unlink(path.fn_str()) == 0 && mkdir(path.fn_str(), 0755) == 0 && writeNew(out);
+        }, options);
+        break;
+    case Via::Copy:
+        result = FileWriter::ReplaceWithCopy(path, path.BeforeLast('/') + ".source", options);
+        break;
+    case Via::CopyOfMissingFile:
+        result = FileWriter::ReplaceWithCopy(path, path + ".missing", options);
+        break;
+    }
+    Outcome outcome;
+    outcome.error = result.error;
+    dev_t device;
+    ino_t inode;
+    struct stat st;
+    std::string bytes(kNew.size(), '\0');
+    outcome.reopenedIsTarget = reopened.Identity(device, inode) && stat(path.fn_str(), &st) == 0 &&
+                               st.st_ino == inode && st.st_dev == device &&
+                               reopened.ReadAt(bytes.data(), 0, bytes.size()) == bytes.size() &&
+                               bytes == kNew;
+    return outcome;
+}
+
+const Case kCases[] = {
+    // what                                   root   folder        shape              file owner / group / mode     via                         size limit     expected
+    {"a new file in the user's folder",       false, kUser, 0755, Shape::None,         0, 0, 0,                    Via::Bytes,                 RLIM_INFINITY, Error::None},
+    {"the mode is kept",                      false, kUser, 0755, Shape::File,         kUser, kUser, 0640,         Via::Bytes,                 RLIM_INFINITY, Error::None},
+    {"another owner's file the user may write", false, kUser, 0755, Shape::File,       kRoot, kUser, 0664,         Via::Producer,              RLIM_INFINITY, Error::None},
+    {"root saves a user's file",              true,  kUser, 0755, Shape::File,         kUser, kUser, 0600,         Via::Bytes,                 RLIM_INFINITY, Error::None},
+    {"root saves a user's linked file",       true,  kUser, 0755, Shape::HardLink,     kUser, kUser, 0640,         Via::Producer,              RLIM_INFINITY, Error::None},
+    {"a symbolic link stays a link",          false, kUser, 0755, Shape::Link,         kUser, kUser, 0640,         Via::Bytes,                 RLIM_INFINITY, Error::None},
+    {"a link to a missing file creates it",   false, kUser, 0755, Shape::DanglingLink, 0, 0, 0,                    Via::Producer,              RLIM_INFINITY, Error::None},
+    {"every hard link sees the new bytes",    false, kUser, 0755, Shape::HardLink,     kUser, kUser, 0644,         Via::Producer,              RLIM_INFINITY, Error::None},
+    {"a closed folder: written in place",     false, kRoot, 0755, Shape::File,         kUser, kUser, 0644,         Via::Producer,              RLIM_INFINITY, Error::None},
+    {"a closed folder: copied in place",      false, kRoot, 0755, Shape::File,         kUser, kUser, 0644,         Via::Copy,                  RLIM_INFINITY, Error::None},
+    {"a closed folder without the file",      false, kRoot, 0755, Shape::None,         0, 0, 0,                    Via::Bytes,                 RLIM_INFINITY, Error::CannotCreate},
+    {"a read-only file",                      false, kUser, 0755, Shape::File,         kUser, kUser, 0444,         Via::Bytes,                 RLIM_INFINITY, Error::ReadOnly},
+    {"a read-only file in a closed folder",   false, kRoot, 0755, Shape::File,         kUser, kUser, 0444,         Via::Producer,              RLIM_INFINITY, Error::ReadOnly},
+    {"a folder at the path",                  false, kUser, 0755, Shape::Folder,       0, 0, 0,                    Via::Bytes,                 RLIM_INFINITY, Error::NotAFile},
+    {"a short write",                         false, kUser, 0755, Shape::File,         kUser, kUser, 0644,         Via::Bytes,                 16,            Error::WriteFailed},
+    {"a short write from a producer",         false, kUser, 0755, Shape::File,         kUser, kUser, 0644,         Via::Producer,              16,            Error::WriteFailed},
+    {"a short write in place",                false, kUser, 0755, Shape::HardLink,     kUser, kUser, 0644,         Via::Bytes,                 16,            Error::WriteFailed},
+    {"the producer gives up",                 false, kUser, 0755, Shape::File,         kUser, kUser, 0644,         Via::FailingProducer,       RLIM_INFINITY, Error::ProducerFailed},
+    {"the producer gives up, in place",       false, kRoot, 0755, Shape::File,         kUser, kUser, 0644,         Via::FailingProducer,       RLIM_INFINITY, Error::ProducerFailed},
+    {"the rename fails",                      false, kUser, 0755, Shape::File,         kUser, kUser, 0644,         Via::TargetTurnsIntoFolder, RLIM_INFINITY, Error::RenameFailed},
+    {"a copy of a file",                      false, kUser, 0755, Shape::File,         kUser, kUser, 0600,         Via::Copy,                  RLIM_INFINITY, Error::None},
+    {"a copy of a missing file",              false, kUser, 0755, Shape::File,         kUser, kUser, 0600,         Via::CopyOfMissingFile,     RLIM_INFINITY, Error::SourceUnreadable},
+};
+}
+
+TEST(FileWriterTest, Cases)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the cases set owners: run as root (CI does)";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.Path().fn_str(), 0755), 0);
+    const mode_t mask = umask(022);
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const wxString folder = dir.File(wxString::Format("%d", ++number));
+        const wxString path = BuildFolder(c, folder);
+        const std::string namesBefore = Names(folder);
+        const wxString file = c.shape == Shape::Link || c.shape == Shape::DanglingLink ? folder + "/real" : path;
+        struct stat before = {};
+        const bool existed = stat(file.fn_str(), &before) == 0 && S_ISREG(before.st_mode);
+
+        // The ordinary user's child tells its outcome through its exit status.
+        const auto asExpected = [&c, &path] {
+            const Outcome o = Write(c, path);
+            if (o.error != c.expected)
+                fprintf(stderr, "%s: error %d\n", c.what, static_cast<int>(o.error));
+            return o.error == c.expected && (c.expected != Error::None || o.reopenedIsTarget);
+        };
+        EXPECT_TRUE(c.asRoot ? asExpected() : RunAsOrdinaryUser(asExpected));
+
+        // Nothing is left beside the file, whatever happened.
+        const bool created = c.expected == Error::None && (c.shape == Shape::None || c.shape == Shape::DanglingLink);
+        EXPECT_EQ(Names(folder), !created ? namesBefore : c.shape == Shape::None ? "t " : "real t ");
+        if (c.via == Via::TargetTurnsIntoFolder)
+            continue;
+
+        const bool written = c.expected == Error::None;
+        EXPECT_EQ(ReadFile(file), written ? kNew : existed ? kOld : "");
+        if (c.shape == Shape::HardLink) {
+            EXPECT_EQ(ReadFile(folder + "/other"), written ? kNew : kOld);
+        }
+        if (c.shape == Shape::Link || c.shape == Shape::DanglingLink) {
+            struct stat st;
+            ASSERT_EQ(lstat(path.fn_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
+        if (existed) {
+            const struct stat after = Stat(file);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+        } else if (written) {
+            const struct stat after = Stat(file);
+            EXPECT_EQ(after.st_mode & 07777, 0644u);
+            EXPECT_EQ(after.st_uid, c.asRoot ? kRoot : kUser);
+        }
+    }
+    umask(mask);
+}
+
+// A naming policy that runs out of names fails before anything is written;
+// one that finds its first names taken takes the next.
+TEST(FileWriterTest, TemporaryNamesNeverOverwriteAFile)
+{
+    TempDir dir;
+    const wxString target = dir.File("t");
+    WriteFile(target, kOld);
+    WriteFile(target + ".tmp0", "someone else's");
+    int offered = 0;
+    FileWriter::Options options;
+    options.tempName = [&](const wxString& t, int attempt) {
+        ++offered;
+        return attempt < 2 ? wxString::Format("%s.tmp%d", t, attempt) : wxString();
+    };
+    EXPECT_TRUE(FileWriter::Replace(target, kNew.data(), kNew.size(), options).Ok());
+    EXPECT_EQ(offered, 2);
+    EXPECT_EQ(ReadFile(target), kNew);
+    EXPECT_EQ(ReadFile(target + ".tmp0"), "someone else's");
+
+    WriteFile(target + ".tmp1", "");
+    EXPECT_EQ(FileWriter::Replace(target, kOld.data(), kOld.size(), options).error, Error::NoFreeName);
+    EXPECT_EQ(ReadFile(target), kNew);
+    EXPECT_EQ(Names(dir.Path()), "t t.tmp0 t.tmp1 ");
+}
