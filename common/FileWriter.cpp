@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <csignal>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -227,6 +228,31 @@ bool ExceedsSizeLimit(std::uint64_t length)
            length > limit.rlim_cur;
 }
 
+// A write past the file size limit raises SIGXFSZ, which ends the program
+// with every unsaved document in it. While a write runs, it only fails.
+class SizeLimitSignalOff
+{
+public:
+    SizeLimitSignalOff()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_Changed = sigaction(SIGXFSZ, &ignore, &m_Previous) == 0;
+    }
+    ~SizeLimitSignalOff()
+    {
+        if (m_Changed)
+            sigaction(SIGXFSZ, &m_Previous, nullptr);
+    }
+    SizeLimitSignalOff(const SizeLimitSignalOff&) = delete;
+    SizeLimitSignalOff& operator=(const SizeLimitSignalOff&) = delete;
+
+private:
+    struct sigaction m_Previous = {};
+    bool m_Changed = false;
+};
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -301,6 +327,7 @@ Result WriteInPlace(const Target& target, const Content& content, const Options&
 
 Result Write(const wxString& path, const Content& content, const Options& options)
 {
+    const SizeLimitSignalOff quiet;
     Target target;
     Result result = Inspect(path, target);
     if (!result.Ok())

@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 #include <fcntl.h>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,7 +128,8 @@ wxString BuildFolder(const Case& c, const wxString& folder)
 Outcome Write(const Case& c, const wxString& path)
 {
     if (c.sizeLimit != RLIM_INFINITY) {
-        signal(SIGXFSZ, SIG_IGN);
+        // The signal a write past the limit raises stays at its default,
+        // which would end the child: the writer must hold it off itself.
         const struct rlimit limit = {c.sizeLimit, c.sizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
