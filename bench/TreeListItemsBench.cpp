@@ -1,6 +1,8 @@
 // Appending rows to the tree-list control and walking them, flat (one dict
 // of N entries) and nested (dicts of 10 entries, 5 levels deep), for N =
-// 10,000 and 100,000. The time per row must stay flat as N grows.
+// 10,000 and 100,000. The time per row must stay flat as N grows. Then
+// deleting a flat list row by row from the front and from the back, and a
+// chain nested 100,000 deep built and deleted.
 #include "xxTreeListCtrl.h"
 
 #include <wx/app.h>
@@ -75,6 +77,43 @@ void Run(wxFrame* frame, size_t count, bool nested)
 }
 }
 
+void RunDeletions(wxFrame* frame, size_t count)
+{
+    auto* tree = new xxTreeListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400), 0x2009);
+    tree->AddColumn("Key", 200);
+    const wxTreeItemId root = tree->AddRoot("Root");
+    auto fill = [&] {
+        for (size_t i = 0; i < count; ++i)
+            tree->AppendItem(root, wxString::Format("key%zu", i));
+    };
+    fill();
+    const double front = Seconds([&] {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId i = tree->GetFirstChild(root, cookie); i.IsOk();
+             i = tree->GetFirstChild(root, cookie))
+            tree->Delete(i);
+    });
+    fill();
+    const double back = Seconds([&] {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId i = tree->GetLastChild(root, cookie); i.IsOk();
+             i = tree->GetLastChild(root, cookie))
+            tree->Delete(i);
+    });
+    std::printf("delete N=%-7zu one by one from the front %7.1f ms, from the back %7.1f ms\n",
+                count, front * 1e3, back * 1e3);
+    std::fflush(stdout);
+    wxTreeItemId deepest = root;
+    const double chain = Seconds([&] {
+        for (size_t i = 0; i < count; ++i)
+            deepest = tree->AppendItem(deepest, "n");
+    });
+    const double chainDelete = Seconds([&] { tree->DeleteRoot(); });
+    std::printf("chain %zu deep: built %6.1f ms, DeleteRoot %6.1f ms\n", count, chain * 1e3,
+                chainDelete * 1e3);
+    tree->Destroy();
+}
+
 int main(int argc, char** argv)
 {
     wxApp::SetInstance(new wxApp);
@@ -86,6 +125,7 @@ int main(int argc, char** argv)
     for (bool nested : {false, true})
         for (size_t count : {10000u, 100000u})
             Run(frame, count, nested);
+    RunDeletions(frame, 100000);
     frame->Destroy();
     wxEntryCleanup();
     return 0;

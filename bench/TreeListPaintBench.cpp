@@ -1,7 +1,9 @@
 // Layout and painting of the tree-list control: one layout plus one full
 // paint of N rows (10,000 and 100,000; flat and nested, all expanded), and
 // scrolling through them page by page. Layout must grow no faster than N;
-// a paint draws only the rows in the window.
+// a paint draws only the rows in the window. Then the steps a user takes in
+// a list of 1,000,000 rows (a key, a jump to the end, a pointer move): each
+// must cost the same whatever the number of rows.
 #include "xxTreeListCtrl.h"
 
 #include <wx/app.h>
@@ -95,6 +97,68 @@ void Run(size_t count, bool nested)
 }
 }
 
+void Press(xxTreeListMainWindow* main, int code)
+{
+    wxKeyEvent key(wxEVT_CHAR);
+    key.SetEventObject(main);
+    key.m_keyCode = code;
+    main->GetEventHandler()->ProcessEvent(key);
+}
+
+void RunSteps(size_t count)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(600, 600));
+    auto* tree = new xxTreeListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x2009);
+    tree->AddColumn("Key", 200);
+    tree->AddColumn("Type", 200);
+    tree->AddColumn("Value", 140);
+    const wxTreeItemId root = tree->AddRoot("Root");
+    size_t left = count;
+    Fill(tree, root, left, 1, false);
+    tree->Expand(root);
+    frame->Show();
+    Flush();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId last = tree->GetLastChild(root, cookie);
+
+    const int repeats = 20;
+    main->Scroll(0, 0);
+    Flush();
+    const double scrollToEnd = Seconds([&] { tree->ScrollTo(last); });
+    Flush();
+    tree->SelectItem(last);
+    tree->SetCurrentItem(last);
+    const double up = Seconds([&] {
+        for (int i = 0; i < repeats; ++i)
+            Press(main, WXK_UP);
+    });
+    Flush();
+    const double pageUp = Seconds([&] {
+        for (int i = 0; i < repeats; ++i)
+            Press(main, WXK_PAGEUP);
+    });
+    Flush();
+    const double end = Seconds([&] { Press(main, WXK_END); });
+    Flush();
+    const int bottom = main->GetClientSize().GetHeight() - 5;
+    const double move = Seconds([&] {
+        for (int i = 0; i < repeats; ++i) {
+            wxMouseEvent motion(wxEVT_MOTION);
+            motion.SetEventObject(main);
+            motion.SetPosition(wxPoint(100 + i, bottom - i % 2));
+            main->GetEventHandler()->ProcessEvent(motion);
+        }
+    });
+    Flush();
+    std::printf("flat   N=%-7zu scroll to the end %6.2f ms  Up %6.2f ms  Page Up %6.2f ms"
+                "  End %6.2f ms  pointer move near the bottom %6.2f ms\n",
+                count, scrollToEnd * 1e3, up * 1e3 / repeats, pageUp * 1e3 / repeats, end * 1e3,
+                move * 1e3 / repeats);
+    frame->Destroy();
+    Flush();
+}
+
 int main(int argc, char** argv)
 {
     wxApp::SetInstance(new wxApp);
@@ -105,6 +169,7 @@ int main(int argc, char** argv)
     for (bool nested : {false, true})
         for (size_t count : {10000u, 100000u})
             Run(count, nested);
+    RunSteps(1000000);
     wxEntryCleanup();
     return 0;
 }

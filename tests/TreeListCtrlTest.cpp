@@ -241,10 +241,20 @@ TEST_F(TreeListCtrlTest, PaintsInEveryStyle)
 
 TEST_F(TreeListCtrlTest, HiddenRootWithoutChildrenPaintsOnlyBackground)
 {
-    MakeTree(0x2009 | wxTR_HIDE_ROOT);
+    MakeTree(0x2009 | wxTR_HIDE_ROOT | wxTR_ROW_LINES | xxTR_COLUMN_LINES);
     tree->AddRoot("Root");
     Settle();
     EXPECT_FALSE(tree->GetFirstVisible(false, false).IsOk());
+    // The frame's rounded corners cover the window's last rows.
+    const wxSize size = tree->GetMainWindow()->GetClientSize();
+    const wxRect area(0, 0, size.x, size.y - 8);
+    const wxColour background = tree->GetMainWindow()->GetBackgroundColour();
+    EXPECT_EQ(CountPixels(Capture(tree->GetMainWindow()), area, background), area.width * area.height);
+
+    // The same window with a row shows more than the background.
+    tree->AppendItem(tree->GetRootItem(), "Row");
+    Settle();
+    EXPECT_LT(CountPixels(Capture(tree->GetMainWindow()), area, background), area.width * area.height);
 }
 
 TEST_F(TreeListCtrlTest, ScrollBarsResetTheHeaderOffset)
@@ -293,4 +303,55 @@ TEST_F(TreeListCtrlTest, RowsAreMeasuredAgainWhenTextOrFontChanges)
     Settle();
     EXPECT_GT(width(s.a), before);
     EXPECT_EQ(Y(s.a), tree->GetMainWindow()->GetLineHeight());
+}
+
+TEST_F(TreeListCtrlTest, ChainNestedDeeplyIsLaidOutPaintedAndDeleted)
+{
+    MakeTree(0x2009 | wxTR_MULTIPLE);
+    const size_t depth = 100000;
+    const wxTreeItemId root = tree->AddRoot("Root");
+    wxTreeItemId deepest = root;
+    for (size_t i = 0; i < depth; ++i)
+        deepest = tree->AppendItem(deepest, "n");
+    tree->ExpandAll(root);
+    Settle();
+    EXPECT_EQ(tree->GetCount(), depth);
+    EXPECT_EQ(tree->GetChildrenCount(root), depth);
+    EXPECT_GT(tree->GetMainWindow()->GetBestColumnWidth(0), 0);
+
+    // At the bottom a paint and a hit test pass through every level.
+    tree->EnsureVisible(deepest);
+    Settle();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    EXPECT_EQ(Y(deepest), static_cast<int>(depth) * main->GetLineHeight());
+    const wxPoint last = RowPoint(deepest, 5);
+    int flags = 0, column = -1;
+    EXPECT_EQ(main->HitTest(last, flags, column), deepest);
+    tree->SelectItem(deepest, root);  // a run through every level
+    wxArrayTreeItemIds selected;
+    EXPECT_EQ(tree->GetSelections(selected), depth + 1);
+
+    size_t announced = 0;
+    tree->Bind(wxEVT_TREE_DELETE_ITEM, [&](wxTreeEvent&) { ++announced; });
+    tree->DeleteRoot();
+    EXPECT_EQ(announced, depth + 1);
+    Settle();
+}
+
+TEST_F(TreeListCtrlTest, ConnectorOfALongListReachesItsLastRow)
+{
+    MakeTree();
+    const std::vector<wxTreeItemId> rows = Rows(1000);
+    Settle();
+    tree->EnsureVisible(rows.back());
+    Settle();
+    // The root's vertical line runs down to the middle of the last row,
+    // 19,000 pixels below the root.
+    const int lineX = X(tree->GetRootItem()) - tree->GetMainWindow()->GetScrollOffsetX();
+    wxRect last;
+    tree->GetBoundingRect(rows.back(), last);
+    const wxImage shot = Capture(tree->GetMainWindow());
+    const wxColour background = tree->GetMainWindow()->GetBackgroundColour();
+    const wxRect above(lineX, last.y - 40, 1, 40);
+    EXPECT_GT(above.height - CountPixels(shot, above, background), 10);
 }

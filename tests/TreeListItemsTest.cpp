@@ -282,3 +282,54 @@ TEST_F(TreeListItemsTest, VirtualTextsComeFromTheControl)
     EXPECT_EQ(tree->FindItem(wxTreeItemId(), "data/0"), root);
     tree->SetItemData(root, nullptr);
 }
+
+TEST_F(TreeListItemsTest, InsertionsAndDeletionsAgreeWithAPlainList)
+{
+    // Rows removed from the front leave room that insertions at the front
+    // take again; the order must stay the model's through any mix.
+    MakeTree();
+    const wxTreeItemId root = tree->AddRoot("Root");
+    std::vector<std::string> model;
+    std::vector<wxTreeItemId> ids;
+    unsigned seed = 7;
+    auto next = [&seed](size_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return range ? (seed >> 8) % range : 0;
+    };
+    auto check = [&](int step) {
+        std::vector<std::string> order;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId i = tree->GetFirstChild(root, cookie); i.IsOk(); i = tree->GetNextSibling(i))
+            order.push_back(Text(i));
+        ASSERT_EQ(order, model) << "step " << step;
+        ASSERT_EQ(tree->GetChildrenCount(root, false), model.size());
+    };
+    // Random steps that let the list grow, a long run of deletions from
+    // the front, and random steps again on what is left.
+    for (int step = 0; step < 4000; ++step) {
+        size_t op = step >= 2000 && step < 2400 ? 4 : next(7);
+        if (op == 4 && model.size() < 2)
+            op = 1;
+        if (op < 4 || model.empty()) {
+            const std::string text = std::to_string(step);
+            const size_t at = op == 0 ? 0 : op == 1 ? model.size() : next(model.size() + 1);
+            ids.insert(ids.begin() + at, tree->InsertItem(root, at, text));
+            model.insert(model.begin() + at, text);
+        } else {
+            const size_t at = op == 4 ? 0 : op == 5 ? model.size() - 1 : next(model.size());
+            tree->Delete(ids[at]);
+            ids.erase(ids.begin() + at);
+            model.erase(model.begin() + at);
+        }
+        if (step % 37 == 0) {
+            ASSERT_NO_FATAL_FAILURE(check(step));
+        }
+    }
+    check(4000);
+    while (!model.empty()) {
+        tree->Delete(ids.front());
+        ids.erase(ids.begin());
+        model.erase(model.begin());
+    }
+    check(4001);
+}

@@ -24,7 +24,7 @@ wxEditTextCtrl::wxEditTextCtrl(wxWindow* parent, wxWindowID id, wxString* result
 
 wxEditTextCtrl::~wxEditTextCtrl()
 {
-    Report(true);
+    Report(true, false);
 }
 
 bool wxEditTextCtrl::Destroy()
@@ -35,11 +35,18 @@ bool wxEditTextCtrl::Destroy()
 
 void wxEditTextCtrl::FinishEdit(bool cancelled)
 {
-    if (Report(cancelled))
+    // Ended from code while the user types here: the keys go back to the
+    // tree rather than to a hidden control.
+    End(cancelled, FindFocus() == this);
+}
+
+void wxEditTextCtrl::End(bool cancelled, bool focusTree)
+{
+    if (Report(cancelled, focusTree))
         Destroy();
 }
 
-bool wxEditTextCtrl::Report(bool cancelled)
+bool wxEditTextCtrl::Report(bool cancelled, bool focusTree)
 {
     if (m_finished)
         return false;
@@ -51,7 +58,8 @@ bool wxEditTextCtrl::Report(bool cancelled)
         const bool unchanged = !m_result || *m_result == m_startValue;
         owner->OnEditControlFinished(this);
         owner->FinishLabelEdit(unchanged);
-        owner->SetFocus();
+        if (focusTree)
+            owner->SetFocus();
     }
     return true;
 }
@@ -61,11 +69,11 @@ bool wxEditTextCtrl::HandleEndKey(int keyCode)
     if (m_finished)
         return false;
     if (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER) {
-        FinishEdit(false);
+        End(false, true);
         return true;
     }
     if (keyCode == WXK_ESCAPE) {
-        FinishEdit(true);
+        End(true, true);
         return true;
     }
     return false;
@@ -102,7 +110,8 @@ void wxEditTextCtrl::OnKeyUp(wxKeyEvent& event)
 
 void wxEditTextCtrl::OnKillFocus(wxFocusEvent& event)
 {
+    // The focus went to another window, which keeps it.
     if (!m_finished)
-        FinishEdit(false);
+        End(false, false);
     event.Skip();
 }

@@ -24,8 +24,10 @@ public:
     const wxString& GetStartValue() const { return m_startValue; }
 
 private:
+    // Reports and hides; `focusTree` gives the keyboard back to the tree.
+    void End(bool cancelled, bool focusTree);
     // Sends the result once; false when it was sent before.
-    bool Report(bool cancelled);
+    bool Report(bool cancelled, bool focusTree);
     // Return and Escape end the edit; handled on the hook too, because a
     // dialog takes Escape before the control's own character event.
     bool HandleEndKey(int keyCode);

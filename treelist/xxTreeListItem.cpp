@@ -1,5 +1,8 @@
 #include "xxTreeListItem.h"
 
+#include <algorithm>
+#include <iterator>
+
 xxTreeListItem::xxTreeListItem(xxTreeListMainWindow* owner, xxTreeListItem* parent,
                                const wxArrayString& texts, int image, int selectedImage,
                                wxTreeItemData* data)
@@ -12,18 +15,67 @@ xxTreeListItem::xxTreeListItem(xxTreeListMainWindow* owner, xxTreeListItem* pare
     m_rowCell.m_data = data;
 }
 
+void xxTreeListChildList::insert(size_t position, std::unique_ptr<xxTreeListItem> child)
+{
+    position = std::min(position, size());
+    if (position == 0 && m_first > 0) {
+        m_slots[--m_first] = std::move(child);
+        return;
+    }
+    m_slots.insert(m_slots.begin() + m_first + position, std::move(child));
+}
+
+std::unique_ptr<xxTreeListItem> xxTreeListChildList::take(size_t index)
+{
+    std::unique_ptr<xxTreeListItem> child = std::move(m_slots[m_first + index]);
+    if (index == 0) {
+        ++m_first;
+        // Give the room back once most of the array is empty slots.
+        if (m_first == m_slots.size()) {
+            m_slots.clear();
+            m_first = 0;
+        } else if (m_first >= 64 && m_first * 2 >= m_slots.size()) {
+            m_slots.erase(m_slots.begin(), m_slots.begin() + m_first);
+            m_first = 0;
+        }
+    } else {
+        m_slots.erase(m_slots.begin() + m_first + index);
+    }
+    return child;
+}
+
+std::vector<std::unique_ptr<xxTreeListItem>> xxTreeListChildList::release()
+{
+    Slots children(std::make_move_iterator(begin()), std::make_move_iterator(end()));
+    m_slots.clear();
+    m_first = 0;
+    return children;
+}
+
+xxTreeListItem::~xxTreeListItem()
+{
+    // Children are moved into one flat list and destroyed childless.
+    std::vector<std::unique_ptr<xxTreeListItem>> pending = m_children.release();
+    while (!pending.empty()) {
+        std::unique_ptr<xxTreeListItem> last = std::move(pending.back());
+        pending.pop_back();
+        for (auto& grandchild : last->m_children.release())
+            pending.push_back(std::move(grandchild));
+    }
+}
+
 int xxTreeListItem::IndexOfChild(const xxTreeListItem* child) const
 {
     const size_t count = m_children.size();
     // Sibling walks ask for the neighbour of the last answer.
     for (size_t guess : {m_indexHint, m_indexHint + 1, m_indexHint - 1}) {
-        if (guess < count && m_children[guess].get() == child) {
+        if (guess < count && m_children[guess] == child) {
             m_indexHint = guess;
             return static_cast<int>(guess);
         }
     }
     for (size_t i = 0; i < count; ++i) {
-        if (m_children[i].get() == child) {
+        if (m_children[i] == child) {
             m_indexHint = i;
             return static_cast<int>(i);
         }
@@ -51,24 +103,31 @@ xxTreeListItem* xxTreeListItem::PrevSibling() const
 
 void xxTreeListItem::InsertChild(size_t position, std::unique_ptr<xxTreeListItem> child)
 {
-    if (position > m_children.size())
-        position = m_children.size();
-    m_children.insert(m_children.begin() + position, std::move(child));
+    m_children.insert(position, std::move(child));
 }
 
-void xxTreeListItem::RemoveChild(xxTreeListItem* child)
+std::unique_ptr<xxTreeListItem> xxTreeListItem::TakeChild(xxTreeListItem* child)
 {
     const int index = IndexOfChild(child);
-    if (index >= 0)
-        m_children.erase(m_children.begin() + index);
+    if (index < 0)
+        return nullptr;
+    // The next sibling steps from here.
+    m_indexHint = static_cast<size_t>(index);
+    return m_children.take(static_cast<size_t>(index));
 }
 
 size_t xxTreeListItem::CountDescendants(bool recursively) const
 {
-    size_t count = m_children.size();
-    if (recursively) {
-        for (const auto& child : m_children)
-            count += child->CountDescendants(true);
+    if (!recursively)
+        return m_children.size();
+    size_t count = 0;
+    std::vector<const xxTreeListItem*> stack{this};
+    while (!stack.empty()) {
+        const xxTreeListItem* item = stack.back();
+        stack.pop_back();
+        count += item->m_children.size();
+        for (const auto& child : item->m_children)
+            stack.push_back(child.get());
     }
     return count;
 }

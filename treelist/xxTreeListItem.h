@@ -3,6 +3,10 @@
 // and the geometry that layout and painting give it. Items are created and
 // destroyed only by the item window; the children are owned through the
 // child list, so removing an entry destroys that subtree.
+//
+// An item taken out of the tree while an event handler may still hold it is
+// marked deleted and kept by the item window until the outermost operation
+// ends: a pointer held across an event stays readable and says it is gone.
 #include "xxTreeListItemCellAttr.h"
 
 #include <wx/arrstr.h>
@@ -14,16 +18,52 @@
 #include <vector>
 
 class xxTreeListMainWindow;
+class xxTreeListItem;
+
+// The children of an item in order. Removing the first child is as cheap as
+// removing the last: a list emptied from the front must not move the rest
+// of the list once per row.
+class xxTreeListChildList
+{
+    using Slots = std::vector<std::unique_ptr<xxTreeListItem>>;
+
+public:
+    using iterator = Slots::iterator;
+    using const_iterator = Slots::const_iterator;
+
+    iterator begin() { return m_slots.begin() + m_first; }
+    iterator end() { return m_slots.end(); }
+    const_iterator begin() const { return m_slots.begin() + m_first; }
+    const_iterator end() const { return m_slots.end(); }
+    size_t size() const { return m_slots.size() - m_first; }
+    bool empty() const { return size() == 0; }
+    xxTreeListItem* operator[](size_t index) const { return m_slots[m_first + index].get(); }
+    xxTreeListItem* front() const { return empty() ? nullptr : m_slots[m_first].get(); }
+    xxTreeListItem* back() const { return empty() ? nullptr : m_slots.back().get(); }
+
+    void insert(size_t position, std::unique_ptr<xxTreeListItem> child);
+    std::unique_ptr<xxTreeListItem> take(size_t index);
+    // Moves every child out, first to last.
+    std::vector<std::unique_ptr<xxTreeListItem>> release();
+
+private:
+    Slots m_slots;
+    // Slots before this index are empty: children removed from the front.
+    size_t m_first = 0;
+};
 
 class xxTreeListItem
 {
 public:
-    using Children = std::vector<std::unique_ptr<xxTreeListItem>>;
+    using Children = xxTreeListChildList;
 
     xxTreeListItem(xxTreeListMainWindow* owner, xxTreeListItem* parent, const wxArrayString& texts,
                    int image, int selectedImage, wxTreeItemData* data);
     xxTreeListItem(const xxTreeListItem&) = delete;
     xxTreeListItem& operator=(const xxTreeListItem&) = delete;
+    // Destroys the subtree without recursion: a chain nested a hundred
+    // thousand deep must not exhaust the stack.
+    ~xxTreeListItem();
 
     xxTreeListMainWindow* GetOwner() const { return m_owner; }
     xxTreeListItem* GetItemParent() const { return m_parent; }
@@ -31,9 +71,9 @@ public:
     const Children& GetChildren() const { return m_children; }
     size_t GetChildCount() const { return m_children.size(); }
     bool HasChildren() const { return !m_children.empty(); }
-    xxTreeListItem* ChildAt(size_t index) const { return m_children[index].get(); }
-    xxTreeListItem* FirstChild() const { return m_children.empty() ? nullptr : m_children.front().get(); }
-    xxTreeListItem* LastChild() const { return m_children.empty() ? nullptr : m_children.back().get(); }
+    xxTreeListItem* ChildAt(size_t index) const { return m_children[index]; }
+    xxTreeListItem* FirstChild() const { return m_children.front(); }
+    xxTreeListItem* LastChild() const { return m_children.back(); }
 
     // Position of `child` in the child list, -1 when it is not a child. Walks
     // step from sibling to sibling, so the last answer is remembered and
@@ -43,8 +83,9 @@ public:
     xxTreeListItem* PrevSibling() const;
 
     void InsertChild(size_t position, std::unique_ptr<xxTreeListItem> child);
-    // Takes the child out of the list and destroys it with its subtree.
-    void RemoveChild(xxTreeListItem* child);
+    // Takes the child out of the list and hands it over; null when it is
+    // not a child.
+    std::unique_ptr<xxTreeListItem> TakeChild(xxTreeListItem* child);
 
     size_t CountDescendants(bool recursively) const;
 
@@ -77,6 +118,13 @@ public:
     void SetHasPlus(bool hasPlus) { m_hasPlus = hasPlus; }
     // Whether the item shows an expand button (when the window shows any).
     bool HasButton() const { return m_hasPlus || !m_children.empty(); }
+    // Set once the item is out of the tree; it is destroyed a little later.
+    bool IsDeleted() const { return m_deleted; }
+    void MarkDeleted() { m_deleted = true; }
+    // Steps of a deletion already done for this item: the repairs of the
+    // window's pointers, and the announcement to the handlers.
+    bool m_deletionPrepared = false;
+    bool m_deletionAnnounced = false;
     bool IsBold() const { return m_rowCell.m_isBold; }
     void SetBold(bool bold) { m_rowCell.m_isBold = bold; }
 
@@ -110,6 +158,7 @@ private:
     bool m_collapsed = true;
     bool m_selected = false;
     bool m_hasPlus = false;
+    bool m_deleted = false;
     wxArrayString m_texts;
     xxTreeListItemCellAttr m_rowCell;
     std::map<int, std::unique_ptr<xxTreeListItemCellAttr>> m_cells;

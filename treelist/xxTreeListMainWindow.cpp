@@ -42,9 +42,18 @@ int AddSpacing(int height)
     return height < SPACING_THRESHOLD ? height + 2 : height + height / 10;
 }
 
+// The row behind a handle; a row deleted while a handler still held its
+// handle reads as none.
 xxTreeListItem* Item(const wxTreeItemId& id)
 {
-    return xxTreeListItem::FromId(id);
+    xxTreeListItem* item = xxTreeListItem::FromId(id);
+    return item && !item->IsDeleted() ? item : nullptr;
+}
+
+// A row held across an event, read again: null once a handler deleted it.
+xxTreeListItem* Alive(xxTreeListItem* item)
+{
+    return item && !item->IsDeleted() ? item : nullptr;
 }
 
 wxFont BoldTwin(const wxFont& font)
@@ -145,7 +154,7 @@ bool xxTreeListMainWindow::SetFont(const wxFont& font)
     wxScrolledCanvas::SetFont(font);
     // Every row changes size; painting relies on fresh positions.
     ++m_measureGeneration;
-    m_dirty = true;
+    SetDirty();
     m_normalFont = font;
     m_boldFont = BoldTwin(font);
     MeasureLineHeight();
@@ -173,19 +182,19 @@ void xxTreeListMainWindow::SetWindowStyleFlag(long style)
     if ((style ^ GetWindowStyleFlag()) & wxTR_MULTIPLE)
         UnselectAll();
     wxScrolledCanvas::SetWindowStyleFlag(style);
-    m_dirty = true;
+    SetDirty();
 }
 
 void xxTreeListMainWindow::SetIndent(unsigned int indent)
 {
     m_indent = std::max<unsigned int>(MININDENT, indent);
-    m_dirty = true;
+    SetDirty();
 }
 
 void xxTreeListMainWindow::SetLineSpacing(unsigned int spacing)
 {
     m_linespacing = spacing;
-    m_dirty = true;
+    SetDirty();
     MeasureLineHeight();
 }
 
@@ -203,7 +212,7 @@ void ReplaceList(wxImageList*& slot, bool& owned, wxImageList* list, bool takeOw
 void xxTreeListMainWindow::SetImageList(wxImageList* list)
 {
     ReplaceList(m_imageListNormal, m_ownsImageListNormal, list, false);
-    m_dirty = true;
+    SetDirty();
     MeasureLineHeight();
 }
 
@@ -226,7 +235,7 @@ void xxTreeListMainWindow::AssignStateImageList(wxImageList* list)
 void xxTreeListMainWindow::SetButtonsImageList(wxImageList* list)
 {
     ReplaceList(m_imageListButtons, m_ownsImageListButtons, list, false);
-    m_dirty = true;
+    SetDirty();
     MeasureLineHeight();
 }
 
@@ -331,7 +340,7 @@ void xxTreeListMainWindow::RemeasureItem(xxTreeListItem* item)
     // Taller rows move the rows below: they are placed again at idle time.
     if (m_lineHeight != oldLineHeight ||
         (HasFlag(wxTR_HAS_VARIABLE_ROW_HEIGHT) && item->m_height != oldHeight)) {
-        m_dirty = true;
+        SetDirty();
         return;
     }
     RefreshRow(item);
@@ -420,6 +429,14 @@ void xxTreeListMainWindow::LayoutRows()
     // tests and scrolling agree with what is on the screen.
     int y = 0;
     LayoutBranch(m_rootItem.get(), 0, y, MainColumnStart(), dc);
+    m_contentHeight = y;
+    m_rowsPlaced = true;
+}
+
+void xxTreeListMainWindow::PlaceRows()
+{
+    if (!m_rowsPlaced)
+        LayoutRows();
 }
 
 void xxTreeListMainWindow::LayoutBranch(xxTreeListItem* item, int level, int& y, int xMainCol,
@@ -449,7 +466,7 @@ void xxTreeListMainWindow::LayoutBranch(xxTreeListItem* item, int level, int& y,
         }
         const auto& children = current->GetChildren();
         for (size_t i = children.size(); i-- > 0;)
-            stack.push_back({children[i].get(), frame.level + 1});
+            stack.push_back({children[i], frame.level + 1});
     }
 }
 
@@ -457,25 +474,11 @@ void xxTreeListMainWindow::OnIdle(wxIdleEvent& event)
 {
     if (m_dirty) {
         m_dirty = false;
-        LayoutRows();
+        PlaceRows();
         Refresh();
         UpdateScrollbars();
     }
     event.Skip();
-}
-
-void xxTreeListMainWindow::ContentExtent(xxTreeListItem* item, int& width, int& height) const
-{
-    std::vector<xxTreeListItem*> stack{item};
-    while (!stack.empty()) {
-        xxTreeListItem* current = stack.back();
-        stack.pop_back();
-        height = std::max(height, current->m_y + RowHeight(current));
-        width = std::max(width, current->m_x + current->m_width);
-        if (current->IsExpanded())
-            for (const auto& child : current->GetChildren())
-                stack.push_back(child.get());
-    }
 }
 
 int xxTreeListMainWindow::GetScrollOffsetX() const
@@ -507,11 +510,11 @@ void xxTreeListMainWindow::UpdateScrollbars()
     if (yUnit == 0)
         yUnit = m_lineHeight;
 
-    int width = 0, height = 0;
-    ContentExtent(m_rootItem.get(), width, height);
-    height += yUnit + 2;
+    // The rows' extent comes from the last layout: the content's width is
+    // the columns', not the items'.
+    const int height = m_contentHeight + yUnit + 2;
     xxTreeListHeaderWindow* header = Header();
-    width = (header ? header->GetTotalWidth() : 0) + 2;
+    const int width = (header ? header->GetTotalWidth() : 0) + 2;
 
     int xPos = 0, yPos = 0;
     GetViewStart(&xPos, &yPos);
@@ -530,7 +533,7 @@ void xxTreeListMainWindow::UpdateScrollbars()
 void xxTreeListMainWindow::AdjustForColumns()
 {
     UpdateScrollbars();
-    m_dirty = true;
+    SetDirty();
 }
 
 void xxTreeListMainWindow::ScrollTo(const wxTreeItemId& id)
@@ -538,8 +541,7 @@ void xxTreeListMainWindow::ScrollTo(const wxTreeItemId& id)
     xxTreeListItem* item = Item(id);
     if (!item || !m_rootItem)
         return;
-    if (m_dirty)
-        LayoutRows();
+    PlaceRows();
 
     int xUnit = 0, yUnit = 0;
     GetScrollPixelsPerUnit(&xUnit, &yUnit);
@@ -556,11 +558,9 @@ void xxTreeListMainWindow::ScrollTo(const wxTreeItemId& id)
     int clientWidth = 0, clientHeight = 0;
     GetClientSize(&clientWidth, &clientHeight);
 
-    int width = 0, height = 0;
-    ContentExtent(m_rootItem.get(), width, height);
-    height += yUnit + 2;
+    const int height = m_contentHeight + yUnit + 2;
     xxTreeListHeaderWindow* header = Header();
-    width = header ? header->GetTotalWidth() : 0;
+    const int width = header ? header->GetTotalWidth() : 0;
 
     int newY;
     if (item->m_y <= top + 2)
@@ -608,6 +608,15 @@ int xxTreeListMainWindow::CellWidth(int column, xxTreeListItem* item)
 {
     if (!item)
         return 0;
+    int ancestors = 0;
+    for (xxTreeListItem* p = item->GetItemParent(); p; p = p->GetItemParent())
+        if (!(p == m_rootItem.get() && HasFlag(wxTR_HIDE_ROOT)))
+            ++ancestors;
+    return CellWidth(column, item, ancestors);
+}
+
+int xxTreeListMainWindow::CellWidth(int column, xxTreeListItem* item, int ancestors)
+{
     int w = 0, h = 0;
     const wxFont font = RowFont(item);
     GetTextExtent(GetItemText(item->GetId(), column), &w, &h, nullptr, nullptr, &font);
@@ -620,10 +629,6 @@ int xxTreeListMainWindow::CellWidth(int column, xxTreeListItem* item)
         w += m_btnWidth + LINEATROOT;
     if (item->GetCurrentImage() != -1)
         w += m_imgWidth;
-    int ancestors = 0;
-    for (xxTreeListItem* p = item->GetItemParent(); p; p = p->GetItemParent())
-        if (!(p == m_rootItem.get() && HasFlag(wxTR_HIDE_ROOT)))
-            ++ancestors;
     return w + static_cast<int>(m_indent) * ancestors;
 }
 
@@ -634,22 +639,25 @@ int xxTreeListMainWindow::GetBestColumnWidth(int column, const wxTreeItemId& par
         return 0;
     const int limit = GetClientSize().GetWidth();
     int width = 0;
-    if (!HasFlag(wxTR_HIDE_ROOT)) {
-        width = std::max(width, CellWidth(column, parent));
-        if (width > limit)
-            return limit;
+    if (!HasFlag(wxTR_HIDE_ROOT))
+        width = CellWidth(column, parent);
+    // Every row shown below the parent, with its depth, without recursion.
+    std::vector<std::pair<xxTreeListItem*, int>> stack;
+    int ancestors = 0;
+    for (xxTreeListItem* p = parent; p; p = p->GetItemParent())
+        if (!(p == m_rootItem.get() && HasFlag(wxTR_HIDE_ROOT)))
+            ++ancestors;
+    for (const auto& child : parent->GetChildren())
+        stack.emplace_back(child.get(), ancestors);
+    while (width <= limit && !stack.empty()) {
+        const auto [item, depth] = stack.back();
+        stack.pop_back();
+        width = std::max(width, CellWidth(column, item, depth));
+        if (item->IsExpanded())
+            for (const auto& child : item->GetChildren())
+                stack.emplace_back(child.get(), depth + 1);
     }
-    for (const auto& child : parent->GetChildren()) {
-        width = std::max(width, CellWidth(column, child.get()));
-        if (width > limit)
-            return limit;
-        if (child->IsExpanded()) {
-            width = std::max(width, GetBestColumnWidth(column, child->GetId()));
-            if (width > limit)
-                return limit;
-        }
-    }
-    return width;
+    return std::min(width, limit);
 }
 
 // ============================================================================
@@ -675,7 +683,7 @@ wxTreeItemId xxTreeListMainWindow::AddRoot(const wxString& text, int image, int 
     xxTreeListHeaderWindow* header = Header();
     if (m_rootItem || !header || header->GetColumnCount() == 0)
         return wxTreeItemId();
-    m_dirty = true;
+    SetDirty();
     m_rootItem = std::make_unique<xxTreeListItem>(
         this, nullptr, InitialTexts(header->GetColumnCount(), m_main_column, text), image,
         selectedImage, data);
@@ -696,7 +704,7 @@ wxTreeItemId xxTreeListMainWindow::DoInsertItem(xxTreeListItem* parent, size_t p
     xxTreeListHeaderWindow* header = Header();
     if (!parent || !header)
         return wxTreeItemId();
-    m_dirty = true;
+    SetDirty();
     auto item = std::make_unique<xxTreeListItem>(
         this, parent, InitialTexts(header->GetColumnCount(), m_main_column, text), image,
         selectedImage, data);
@@ -743,27 +751,27 @@ wxTreeItemId xxTreeListMainWindow::PrependItem(const wxTreeItemId& parentId, con
     return DoInsertItem(Item(parentId), 0, text, image, selectedImage, data);
 }
 
-// Announces and forgets one item and its subtree; the caller removes the
-// item from its parent's list afterwards, which destroys it. Every pointer
-// the window keeps into the subtree is repaired before the item goes.
-void xxTreeListMainWindow::DeleteItemTree(xxTreeListItem* item)
+void xxTreeListMainWindow::EndOpenEdit()
 {
-    m_dirty = true;
     if (m_editControl)
         m_editControl->FinishEdit(true);
-    if (item == m_editItem)
-        m_editItem = nullptr;
-    for (xxTreeListItem** slot : m_watches)
-        if (*slot == item)
-            *slot = nullptr;
+}
+
+// The repairs done for an item before its children go: the current item
+// moves to its next sibling (none when it was the last), the anchor is
+// dropped, and the selection follows the current item.
+void xxTreeListMainWindow::PrepareDeletion(xxTreeListItem* item)
+{
+    item->m_deletionPrepared = true;
+    SetDirty();
+    EndOpenEdit();
+    if (item->IsDeleted())
+        return;
     if (item == m_dragItem) {
         m_isDragStarted = m_isDragging = false;
-        m_dragItem = nullptr;
         if (HasCapture())
             ReleaseMouse();
     }
-    if (item == m_toolTipItem)
-        m_toolTipItem = NoToolTipShown();
     if (item == m_curItem) {
         xxTreeListItem* parent = item->GetItemParent();
         MakeCurrent(parent);
@@ -776,71 +784,123 @@ void xxTreeListMainWindow::DeleteItemTree(xxTreeListItem* item)
         m_selectItem = m_curItem;
         SelectItem(wxTreeItemId(m_curItem), wxTreeItemId(), true);
     }
-    DeleteChildrenOf(item);
-    SendEvent(wxEVT_TREE_DELETE_ITEM, item);
 }
 
-void xxTreeListMainWindow::DeleteChildrenOf(xxTreeListItem* item)
+void xxTreeListMainWindow::Bury(xxTreeListItem* item)
 {
-    auto& children = item->GetChildren();
-    while (!children.empty()) {
-        DeleteItemTree(children.back().get());
-        children.pop_back();
+    // Whatever a handler pointed at the item since its repairs, the window
+    // keeps no pointer to it.
+    if (item == m_curItem)
+        m_curItem = nullptr;
+    if (item == m_shiftItem)
+        m_shiftItem = nullptr;
+    if (item == m_selectItem)
+        m_selectItem = nullptr;
+    if (item == m_editItem)
+        m_editItem = nullptr;
+    if (item == m_dragItem) {
+        m_isDragStarted = m_isDragging = false;
+        m_dragItem = nullptr;
+        if (HasCapture())
+            ReleaseMouse();
+    }
+    if (item == m_toolTipItem)
+        m_toolTipItem = NoToolTipShown();
+    item->MarkDeleted();
+    std::unique_ptr<xxTreeListItem> owned;
+    if (xxTreeListItem* parent = item->GetItemParent())
+        owned = parent->TakeChild(item);
+    else if (item == m_rootItem.get())
+        owned = std::move(m_rootItem);
+    if (m_eventScopes > 0)
+        m_graveyard.push_back(std::move(owned));
+}
+
+// Walks the subtree with an explicit path instead of recursion (a chain may
+// be a hundred thousand deep). Each item is repaired first, then its
+// children go last to first, then it is announced and removed. Handlers run
+// inside every step and may delete or add rows anywhere: after each step the
+// walk reads the tree again from the path, dropping the rows that are gone.
+void xxTreeListMainWindow::DeleteSubtree(xxTreeListItem* top)
+{
+    EventScope scope(*this);
+    SetDirty();
+    std::vector<xxTreeListItem*> path{top};
+    while (!path.empty() && !top->IsDeleted()) {
+        xxTreeListItem* item = path.back();
+        if (item->IsDeleted()) {
+            path.pop_back();
+        } else if (!item->m_deletionPrepared) {
+            PrepareDeletion(item);
+        } else if (item->HasChildren()) {
+            path.push_back(item->LastChild());
+        } else if (!item->m_deletionAnnounced) {
+            item->m_deletionAnnounced = true;
+            SendEvent(wxEVT_TREE_DELETE_ITEM, item);
+        } else {
+            Bury(item);
+            path.pop_back();
+        }
     }
 }
 
 void xxTreeListMainWindow::Delete(const wxTreeItemId& id)
 {
+    EventScope scope(*this);
+    EndOpenEdit();
     xxTreeListItem* item = Item(id);
     if (!item || item == m_rootItem.get() || !item->GetItemParent())
         return;
-    DeleteItemTree(item);
-    item->GetItemParent()->RemoveChild(item);
+    DeleteSubtree(item);
 }
 
 void xxTreeListMainWindow::DeleteChildren(const wxTreeItemId& id)
 {
+    EventScope scope(*this);
+    EndOpenEdit();
     xxTreeListItem* item = Item(id);
     if (!item)
         return;
-    m_dirty = true;
-    DeleteChildrenOf(item);
+    SetDirty();
+    while (!item->IsDeleted() && item->HasChildren())
+        DeleteSubtree(item->LastChild());
 }
 
 void xxTreeListMainWindow::DeleteRoot()
 {
-    if (!m_rootItem)
+    EventScope scope(*this);
+    EndOpenEdit();
+    xxTreeListItem* root = m_rootItem.get();
+    if (!root)
         return;
-    m_dirty = true;
-    if (m_editControl)
-        m_editControl->FinishEdit(true);
+    SetDirty();
     MakeCurrent(nullptr);
     m_selectItem = nullptr;
     m_shiftItem = nullptr;
-    xxTreeListItem* root = m_rootItem.get();
-    DeleteChildrenOf(root);
-    // Everything below is gone; forget the root the same way.
-    m_editItem = nullptr;
-    for (xxTreeListItem** slot : m_watches)
-        if (*slot == root)
-            *slot = nullptr;
-    if (m_dragItem == root) {
-        m_isDragStarted = m_isDragging = false;
-        m_dragItem = nullptr;
-    }
-    if (m_toolTipItem == root)
-        m_toolTipItem = NoToolTipShown();
-    SendEvent(wxEVT_TREE_DELETE_ITEM, root);
-    m_curItem = m_selectItem = m_shiftItem = nullptr;
-    m_rootItem.reset();
+    // The root's own repairs are the three lines above.
+    root->m_deletionPrepared = true;
+    DeleteSubtree(root);
 }
 
-void xxTreeListMainWindow::CollapseAndReset(const wxTreeItemId& item)
+void xxTreeListMainWindow::CollapseAndReset(const wxTreeItemId& id)
 {
-    if (!item.IsOk())
+    EventScope scope(*this);
+    EndOpenEdit();
+    if (!Item(id))
         return;
-    Collapse(item);
-    DeleteChildren(item);
+    Collapse(id);
+    DeleteChildren(id);
+}
+
+xxTreeListMainWindow::EventScope::EventScope(xxTreeListMainWindow& window) : m_window(window)
+{
+    ++m_window.m_eventScopes;
+}
+
+xxTreeListMainWindow::EventScope::~EventScope()
+{
+    if (--m_window.m_eventScopes == 0)
+        m_window.m_graveyard.clear();
 }
 
 // ============================================================================
@@ -1202,7 +1262,7 @@ void xxTreeListMainWindow::SortChildren(const wxTreeItemId& id, int column, bool
     xxTreeListItem* item = Item(id);
     if (!item || s_treeBeingSorted || item->GetChildCount() < 2)
         return;
-    m_dirty = true;
+    SetDirty();
     s_treeBeingSorted = this;
     m_sortColumn = column;
     m_ReverseSortOrder = reverseOrder;
@@ -1436,9 +1496,7 @@ wxTreeItemId xxTreeListMainWindow::HitTest(const wxPoint& point, int& flags, int
         m_curColumn = column;
         return wxTreeItemId();
     }
-    xxTreeListItem* hit = nullptr;
-    if (m_rootItem)
-        hit = DoHitTest(m_rootItem.get(), CalcUnscrolledPosition(point), flags, column, 0);
+    xxTreeListItem* hit = DoHitTest(CalcUnscrolledPosition(point), flags, column);
     if (!hit) {
         flags = wxTREE_HITTEST_NOWHERE;
         column = -1;
@@ -1447,87 +1505,107 @@ wxTreeItemId xxTreeListMainWindow::HitTest(const wxPoint& point, int& flags, int
     return wxTreeItemId(hit);
 }
 
-xxTreeListItem* xxTreeListMainWindow::DoHitTest(xxTreeListItem* item, const wxPoint& p, int& flags,
-                                                int& column, int level)
+// Rows lie top to bottom in display order, each sibling list sorted by y: a
+// binary search per level finds the row, whatever the number of rows.
+xxTreeListItem* xxTreeListMainWindow::RowContaining(int y) const
+{
+    xxTreeListItem* root = m_rootItem.get();
+    if (!root)
+        return nullptr;
+    const xxTreeListItem::Children* level = nullptr;
+    if (HasFlag(wxTR_HIDE_ROOT)) {
+        level = &root->GetChildren();
+    } else {
+        if (y < root->m_y)
+            return nullptr;
+        if (y < root->m_y + RowHeight(root))
+            return root;
+        if (!root->IsExpanded())
+            return nullptr;
+        level = &root->GetChildren();
+    }
+    for (;;) {
+        auto next = std::upper_bound(level->begin(), level->end(), y,
+                                     [](int value, const std::unique_ptr<xxTreeListItem>& item) {
+                                         return value < item->m_y;
+                                     });
+        if (next == level->begin())
+            return nullptr;
+        xxTreeListItem* item = std::prev(next)->get();
+        if (y < item->m_y + RowHeight(item))
+            return item;
+        if (!item->IsExpanded() || !item->HasChildren())
+            return nullptr;
+        level = &item->GetChildren();
+    }
+}
+
+// The item under a content point, with the part of the row and the column.
+xxTreeListItem* xxTreeListMainWindow::DoHitTest(const wxPoint& p, int& flags, int& column)
 {
     flags = 0;
     column = -1;
     xxTreeListHeaderWindow* header = Header();
-    if (!header)
+    if (!header || !m_rootItem || p.x > header->GetTotalWidth())
         return nullptr;
-    if (!(HasFlag(wxTR_HIDE_ROOT) && level == 0)) {
-        if (p.x > header->GetTotalWidth())
-            return nullptr;
-        column = header->ColumnAt(p.x);
-        // ColumnAt answers the column whose right edge lies past x; a point
-        // left of all columns has none.
-        if (p.x < 0)
-            column = -1;
+    PlaceRows();
+    // Both ends of a row belong to it; on the line between two rows the
+    // upper one is found first.
+    xxTreeListItem* item = RowContaining(p.y - 1);
+    if (!item)
+        item = RowContaining(p.y);
+    if (!item || p.y < item->m_y)
+        return nullptr;
 
-        const int h = RowHeight(item);
-        if (item->m_y <= p.y && p.y <= item->m_y + h) {
-            const int mid = item->m_y + h / 2;
-            flags |= p.y < mid ? wxTREE_HITTEST_ONITEMUPPERPART : wxTREE_HITTEST_ONITEMLOWERPART;
-            if (item->HasButton() && HasButtons()) {
-                const int bx = item->m_x - m_btnWidth / 2;
-                const int by = mid - m_btnHeight / 2;
-                if (bx <= p.x && p.x <= bx + m_btnWidth && by <= p.y && p.y <= by + m_btnHeight) {
-                    flags |= wxTREE_HITTEST_ONITEMBUTTON;
-                    return item;
-                }
-            }
-            if (m_imgWidth > 0) {
-                const int ix = item->m_textX - m_imgWidth - MARGIN;
-                const int iy = mid - m_imgHeight / 2;
-                if (ix <= p.x && p.x <= ix + m_imgWidth && iy <= p.y && p.y <= iy + m_imgHeight) {
-                    flags |= wxTREE_HITTEST_ONITEMICON;
-                    return item;
-                }
-            }
-            if (item->m_textX <= p.x && p.x <= item->m_textX + item->m_width) {
-                flags |= wxTREE_HITTEST_ONITEMLABEL;
-                return item;
-            }
-            if (p.x < item->m_x) {
-                flags |= wxTREE_HITTEST_ONITEMINDENT;
-                return item;
-            }
-            int end = 0;
-            for (int i = 0; i <= m_main_column && i < header->GetColumnCount(); ++i)
-                end += header->GetColumnWidth(i);
-            if (item->m_textX + item->m_width < p.x && p.x <= end) {
-                flags |= wxTREE_HITTEST_ONITEMRIGHT;
-                return item;
-            }
-            if (column >= 0 && column != m_main_column)
-                flags |= xxTREE_HITTEST_ONITEMCOLUMN;
+    column = header->ColumnAt(p.x);
+    // ColumnAt answers the column whose right edge lies past x; a point
+    // left of all columns has none.
+    if (p.x < 0)
+        column = -1;
+    const int h = RowHeight(item);
+    const int mid = item->m_y + h / 2;
+    flags |= p.y < mid ? wxTREE_HITTEST_ONITEMUPPERPART : wxTREE_HITTEST_ONITEMLOWERPART;
+    if (item->HasButton() && HasButtons()) {
+        const int bx = item->m_x - m_btnWidth / 2;
+        const int by = mid - m_btnHeight / 2;
+        if (bx <= p.x && p.x <= bx + m_btnWidth && by <= p.y && p.y <= by + m_btnHeight) {
+            flags |= wxTREE_HITTEST_ONITEMBUTTON;
             return item;
         }
-        if (!item->IsExpanded())
-            return nullptr;
     }
-    const auto& children = item->GetChildren();
-    for (size_t i = 0; i < children.size(); ++i) {
-        xxTreeListItem* child = children[i].get();
-        // Rows lie top to bottom in tree order: a child below the point ends
-        // the search, a subtree that ends above it is passed over.
-        if (!m_dirty) {
-            if (child->m_y > p.y)
-                break;
-            if (i + 1 < children.size() && children[i + 1]->m_y < p.y)
-                continue;
+    if (m_imgWidth > 0) {
+        const int ix = item->m_textX - m_imgWidth - MARGIN;
+        const int iy = mid - m_imgHeight / 2;
+        if (ix <= p.x && p.x <= ix + m_imgWidth && iy <= p.y && p.y <= iy + m_imgHeight) {
+            flags |= wxTREE_HITTEST_ONITEMICON;
+            return item;
         }
-        if (xxTreeListItem* found = DoHitTest(child, p, flags, column, level + 1))
-            return found;
     }
-    return nullptr;
+    if (item->m_textX <= p.x && p.x <= item->m_textX + item->m_width) {
+        flags |= wxTREE_HITTEST_ONITEMLABEL;
+        return item;
+    }
+    if (p.x < item->m_x) {
+        flags |= wxTREE_HITTEST_ONITEMINDENT;
+        return item;
+    }
+    int end = 0;
+    for (int i = 0; i <= m_main_column && i < header->GetColumnCount(); ++i)
+        end += header->GetColumnWidth(i);
+    if (item->m_textX + item->m_width < p.x && p.x <= end) {
+        flags |= wxTREE_HITTEST_ONITEMRIGHT;
+        return item;
+    }
+    if (column >= 0 && column != m_main_column)
+        flags |= xxTREE_HITTEST_ONITEMCOLUMN;
+    return item;
 }
 
 // The row at a content point, wherever the window is scrolled to.
 xxTreeListItem* xxTreeListMainWindow::ItemAtContentPoint(const wxPoint& point)
 {
     int flags = 0, column = -1;
-    xxTreeListItem* item = m_rootItem ? DoHitTest(m_rootItem.get(), point, flags, column, 0) : nullptr;
+    xxTreeListItem* item = DoHitTest(point, flags, column);
     m_curColumn = item ? column : -1;
     return item;
 }
@@ -1548,6 +1626,7 @@ bool xxTreeListMainWindow::GetBoundingRect(const wxTreeItemId& id, wxRect& rect)
 
 bool xxTreeListMainWindow::SendEvent(wxEventType type, xxTreeListItem* item, wxTreeEvent* event)
 {
+    EventScope scope(*this);
     wxTreeEvent fresh(type, 0);
     if (!event) {
         event = &fresh;
@@ -1626,16 +1705,22 @@ void xxTreeListMainWindow::UnselectBranch(xxTreeListItem* branch)
     }
 }
 
-bool xxTreeListMainWindow::SelectRunFrom(xxTreeListItem* item, xxTreeListItem* last)
+bool xxTreeListMainWindow::SelectRunFrom(xxTreeListItem* first, xxTreeListItem* last)
 {
-    item->SetSelected(true);
-    RefreshRow(item);
-    if (item == last)
-        return true;
-    if (item->HasChildren() && item->IsExpanded())
-        for (const auto& child : item->GetChildren())
-            if (SelectRunFrom(child.get(), last))
-                return true;
+    std::vector<xxTreeListItem*> stack{first};
+    while (!stack.empty()) {
+        xxTreeListItem* item = stack.back();
+        stack.pop_back();
+        item->SetSelected(true);
+        RefreshRow(item);
+        if (item == last)
+            return true;
+        if (item->IsExpanded()) {
+            const auto& children = item->GetChildren();
+            for (auto child = children.end(); child != children.begin();)
+                stack.push_back((--child)->get());
+        }
+    }
     return false;
 }
 
@@ -1660,6 +1745,7 @@ bool xxTreeListMainWindow::SelectRunAfter(xxTreeListItem* item, xxTreeListItem* 
 bool xxTreeListMainWindow::SelectItem(const wxTreeItemId& itemId, const wxTreeItemId& lastId,
                                       bool unselectOthers)
 {
+    EventScope scope(*this);
     xxTreeListItem* item = Item(itemId);
     xxTreeListItem* last = Item(lastId);
 
@@ -1668,6 +1754,10 @@ bool xxTreeListMainWindow::SelectItem(const wxTreeItemId& itemId, const wxTreeIt
     event.SetOldItem(wxTreeItemId(m_curItem));
     if (Vetoed(SendEvent(wxEVT_NULL, item, &event), event))
         return false;
+    // A handler that deleted the row to select leaves nothing to select.
+    if (item && item->IsDeleted())
+        return false;
+    last = Alive(last);
 
     bool unselectedAll = false;
     if (unselectOthers) {
@@ -1682,8 +1772,7 @@ bool xxTreeListMainWindow::SelectItem(const wxTreeItemId& itemId, const wxTreeIt
     if (item && last && item != last) {
         if (!unselectedAll)
             UnselectAll();
-        if (m_dirty)
-            LayoutRows();
+        PlaceRows();
         xxTreeListItem* start = item->m_y <= last->m_y ? item : last;
         xxTreeListItem* end = start == item ? last : item;
         if (!SelectRunFrom(start, end))
@@ -1706,12 +1795,14 @@ void xxTreeListMainWindow::SelectAll()
 {
     if (!HasFlag(wxTR_MULTIPLE) || !m_rootItem)
         return;
+    EventScope scope(*this);
     wxTreeEvent event(wxEVT_TREE_SEL_CHANGING, 0);
     event.SetInt(-1);
     event.SetOldItem(wxTreeItemId(m_curItem));
     if (Vetoed(SendEvent(wxEVT_NULL, m_rootItem.get(), &event), event))
         return;
-    if (m_rootItem->HasChildren()) {
+    // The handler may have replaced the tree: the root is read again.
+    if (m_rootItem && m_rootItem->HasChildren()) {
         xxTreeListItem* first = m_rootItem->FirstChild();
         xxTreeListItem* last = m_rootItem->LastChild();
         if (!SelectRunFrom(first, last))
@@ -1737,12 +1828,13 @@ void xxTreeListMainWindow::ChangeExpansion(xxTreeListItem* item, bool expand)
 {
     if (!item || !item->HasButton() || item->IsExpanded() == expand)
         return;
+    EventScope scope(*this);
     wxTreeEvent event(expand ? wxEVT_TREE_ITEM_EXPANDING : wxEVT_TREE_ITEM_COLLAPSING, 0);
     event.SetInt(m_curColumn);
-    if (Vetoed(SendEvent(wxEVT_NULL, item, &event), event))
+    if (Vetoed(SendEvent(wxEVT_NULL, item, &event), event) || item->IsDeleted())
         return;
     item->SetCollapsed(!expand);
-    m_dirty = true;
+    SetDirty();
     event.SetEventType(expand ? wxEVT_TREE_ITEM_EXPANDED : wxEVT_TREE_ITEM_COLLAPSED);
     SendEvent(wxEVT_NULL, nullptr, &event);
 }
@@ -1758,26 +1850,43 @@ void xxTreeListMainWindow::Toggle(const wxTreeItemId& id)
         Expand(id);
 }
 
+// Pre-order with an explicit stack: a deep chain must not exhaust the call
+// stack. Handlers of the expand events may delete rows still on the stack;
+// those read as deleted and are passed over.
 void xxTreeListMainWindow::ExpandAll(const wxTreeItemId& id)
 {
-    xxTreeListItem* item = Item(id);
-    if (!item)
-        return;
-    Expand(id);
-    if (!item->IsExpanded() || !item->HasChildren())
-        return;
-    // By index: a handler of the expand events may change the list.
-    for (size_t i = 0; i < item->GetChildCount(); ++i)
-        ExpandAll(item->ChildAt(i)->GetId());
+    EventScope scope(*this);
+    std::vector<xxTreeListItem*> stack;
+    if (xxTreeListItem* item = Item(id))
+        stack.push_back(item);
+    while (!stack.empty()) {
+        xxTreeListItem* item = stack.back();
+        stack.pop_back();
+        if (item->IsDeleted())
+            continue;
+        ChangeExpansion(item, true);
+        if (item->IsDeleted() || !item->IsExpanded() || !item->HasChildren())
+            continue;
+        const auto& children = item->GetChildren();
+        for (auto child = children.end(); child != children.begin();)
+            stack.push_back((--child)->get());
+    }
 }
 
 void xxTreeListMainWindow::EnsureVisible(const wxTreeItemId& id)
 {
+    EventScope scope(*this);
     xxTreeListItem* item = Item(id);
     if (!item)
         return;
+    std::vector<xxTreeListItem*> ancestors;
     for (xxTreeListItem* p = item->GetItemParent(); p; p = p->GetItemParent())
-        Expand(p->GetId());
+        ancestors.push_back(p);
+    for (xxTreeListItem* p : ancestors) {
+        ChangeExpansion(Alive(p), true);
+        if (item->IsDeleted())
+            return;
+    }
     ScrollTo(id);
     RefreshRow(item);
 }
@@ -1809,14 +1918,11 @@ void xxTreeListMainWindow::OnPaint(wxPaintEvent& WXUNUSED(event))
         dc.SetFont(m_normalFont);
         dc.SetPen(m_dottedPen);
         const wxRect box = GetUpdateRegion().GetBox();
-        m_paintTop = box.GetTop() + GetScrollOffsetY();
-        m_paintBottom = box.GetBottom() + GetScrollOffsetY();
-        if (m_dirty) {
-            int y = 0;
-            PaintBranch(m_rootItem.get(), dc, 0, y, MainColumnStart());
-        } else {
-            PaintExposed(m_rootItem.get(), dc, 0, MainColumnStart(), m_paintTop, m_paintBottom);
-        }
+        // A paint that comes before the idle time after a change places the
+        // rows first, as the layout then will.
+        PlaceRows();
+        PaintExposed(dc, MainColumnStart(), box.GetTop() + GetScrollOffsetY(),
+                     box.GetBottom() + GetScrollOffsetY());
     }
 
     // The line of a column border being dragged in the header.
@@ -1862,49 +1968,49 @@ void xxTreeListMainWindow::PaintButton(xxTreeListItem* item, wxDC& dc, int x, in
     }
 }
 
-void xxTreeListMainWindow::PaintBranch(xxTreeListItem* item, wxDC& dc, int level, int& y,
-                                       int xMainCol)
+// Every row already has its place: only the branches that reach into the
+// exposed band [top, bottom] are visited, so a paint costs the visible rows
+// (and the depth of the first one), not the whole tree. The walk keeps its
+// own stack, a deep chain must not exhaust the call stack; an item's
+// connector to its children is drawn after them, over their rows.
+void xxTreeListMainWindow::PaintExposed(wxDC& dc, int xMainCol, int top, int bottom)
 {
-    if (HasFlag(wxTR_HIDE_ROOT) && level == 0) {
-        for (const auto& child : item->GetChildren())
-            PaintBranch(child.get(), dc, 1, y, xMainCol);
-        return;
-    }
-    item->m_x = ItemX(level, xMainCol);
-    item->m_y = y;
-    y += RowHeight(item);
-    PaintItem(item, dc, xMainCol);
-    if (item->IsExpanded() && item->HasChildren()) {
-        for (const auto& child : item->GetChildren())
-            PaintBranch(child.get(), dc, level + 1, y, xMainCol);
-        PaintChildLine(item, dc, xMainCol, m_paintTop, m_paintBottom);
-    }
-}
-
-// With the layout up to date every row already has its place: only the
-// branches that reach into the exposed band [top, bottom] are visited, so a
-// paint costs the visible rows, not the whole tree.
-void xxTreeListMainWindow::PaintExposed(xxTreeListItem* item, wxDC& dc, int level, int xMainCol,
-                                       int top, int bottom)
-{
-    const bool hiddenRoot = HasFlag(wxTR_HIDE_ROOT) && level == 0;
-    if (!hiddenRoot)
-        PaintItem(item, dc, xMainCol);
-    if (!(item->IsExpanded() || hiddenRoot) || !item->HasChildren())
-        return;
-    const auto& children = item->GetChildren();
+    struct Branch
+    {
+        xxTreeListItem* item;
+        size_t next;  // the next child to paint
+    };
     // The last child that starts at or above the band; the ones before it
     // end above the band with their subtrees.
-    auto first = std::upper_bound(children.begin(), children.end(), top,
-                                  [](int y, const std::unique_ptr<xxTreeListItem>& child) {
-                                      return y < child->m_y;
-                                  });
-    if (first != children.begin())
-        --first;
-    for (auto child = first; child != children.end() && (*child)->m_y <= bottom; ++child)
-        PaintExposed(child->get(), dc, level + 1, xMainCol, top, bottom);
+    auto firstInBand = [top](const xxTreeListItem* item) -> size_t {
+        const auto& children = item->GetChildren();
+        auto first = std::upper_bound(children.begin(), children.end(), top,
+                                      [](int y, const std::unique_ptr<xxTreeListItem>& child) {
+                                          return y < child->m_y;
+                                      });
+        return first == children.begin() ? 0 : static_cast<size_t>(first - children.begin()) - 1;
+    };
+    xxTreeListItem* root = m_rootItem.get();
+    const bool hiddenRoot = HasFlag(wxTR_HIDE_ROOT);
     if (!hiddenRoot)
-        PaintChildLine(item, dc, xMainCol, top, bottom);
+        PaintItem(root, dc, xMainCol);
+    std::vector<Branch> stack;
+    if (hiddenRoot || root->IsExpanded())
+        stack.push_back({root, firstInBand(root)});
+    while (!stack.empty()) {
+        Branch& branch = stack.back();
+        const auto& children = branch.item->GetChildren();
+        if (branch.next < children.size() && children[branch.next]->m_y <= bottom) {
+            xxTreeListItem* child = children[branch.next++];
+            PaintItem(child, dc, xMainCol);
+            if (child->IsExpanded() && child->HasChildren())
+                stack.push_back({child, firstInBand(child)});
+            continue;
+        }
+        if (!(hiddenRoot && branch.item == root))
+            PaintChildLine(branch.item, dc, xMainCol, top, bottom);
+        stack.pop_back();
+    }
 }
 
 // The row of one placed item: background, cells, connector and button.
@@ -1956,6 +2062,10 @@ void xxTreeListMainWindow::PaintChildLine(xxTreeListItem* item, wxDC& dc, int xM
 {
     if (HasFlag(wxTR_NO_LINES) || !item->HasChildren())
         return;
+    // Lines of deep levels lie right of the main column: clipped anyway.
+    const int columnWidth = Header()->GetColumnWidth(m_main_column);
+    if (item->m_x < xMainCol || item->m_x >= xMainCol + columnWidth)
+        return;
     const int h = RowHeight(item);
     const int mid = item->m_y + h / 2;
     int from = m_imgWidth > 0 ? mid + m_imgHeight2 : mid + h / 2;
@@ -1964,8 +2074,10 @@ void xxTreeListMainWindow::PaintChildLine(xxTreeListItem* item, wxDC& dc, int xM
         from += (top - 2 - from) & ~1;  // an even step keeps the dots in place
     if (from >= to)
         return;
-    wxDCClipper clip(dc, xMainCol, item->m_y, Header()->GetColumnWidth(m_main_column),
-                     EXPOSE_HEIGHT);
+    // Clipped to the band, not to a fixed height below the item: the line
+    // of a long list reaches far below its parent's row.
+    wxDCClipper clip(dc, xMainCol, std::max(item->m_y, top - 2), columnWidth,
+                     bottom + 4 - std::max(item->m_y, top - 2));
     dc.SetPen(m_dottedPen);
     dc.DrawLine(item->m_x, from, item->m_x, to);
 }
@@ -2162,15 +2274,19 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
     if (m_owner && m_owner->GetEventHandler()->ProcessEvent(event))
         return;
     event.Skip(false);
+    EventScope scope(*this);
+    const bool buttonDown = event.LeftDown() || event.MiddleDown() || event.RightDown();
+    // A click ends an open edit the way the focus moving away would, and
+    // before the row under the pointer is taken: the end-of-edit handler
+    // may rebuild the tree.
+    if ((buttonDown || event.LeftDClick()) && m_editControl)
+        m_editControl->FinishEdit(false);
     if (!m_rootItem)
         return;
 
     const wxPoint pos = event.GetPosition();
     int flags = 0, column = -1;
-    // Event handlers may delete the row under the pointer; the watch then
-    // reads null.
-    ItemWatch hitWatch(*this, Item(HitTest(pos, flags, column)));
-    xxTreeListItem* hit = hitWatch.Get();
+    xxTreeListItem* hit = Item(HitTest(pos, flags, column));
     const bool buttonHit = hit && hit->HasButton() && (flags & wxTREE_HITTEST_ONITEMBUTTON);
 
     const bool dragMotion = event.GetEventType() == wxEVT_MOTION &&
@@ -2202,17 +2318,21 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
         }
     }
 
-    if (event.LeftDown() || event.MiddleDown() || event.RightDown())
+    // Every step below may run handlers: the hit row is read again after
+    // each (null once deleted).
+    if (buttonDown) {
         SetFocus();
-
+        hit = Alive(hit);
+    }
     UpdateToolTip(hit);
 
     bool skip = true;
     if (mayClick) {
         if (event.LeftDown()) {
             m_lastOnSame = hit == m_curItem;
-            if (buttonHit) {
+            if (buttonHit && hit) {
                 Toggle(hit->GetId());
+                hit = Alive(hit);
                 skip = false;
             }
         }
@@ -2226,13 +2346,18 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
             }
             const bool unselectOthers =
                 !(HasFlag(wxTR_MULTIPLE) && (event.ShiftDown() || event.ControlDown()));
+            // A click below the rows selects nothing and leaves no current
+            // item; a row a handler deleted is left to the deletion's repairs.
+            const bool onRow = hit != nullptr;
             if (SelectItem(wxTreeItemId(hit), wxTreeItemId(m_shiftItem), unselectOthers)) {
-                hit = hitWatch.Get();
+                hit = Alive(hit);
                 EnsureVisible(wxTreeItemId(hit));
-                MakeCurrent(hit);
+                hit = Alive(hit);
+                if (hit || !onRow)
+                    MakeCurrent(hit);
             }
+            hit = Alive(hit);
         }
-        hit = hitWatch.Get();
         if (event.MiddleDown()) {
             SendEvent(wxEVT_TREE_ITEM_MIDDLE_CLICK, hit);
             skip = false;
@@ -2245,7 +2370,7 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
             menu.SetPoint(pos);
             SendEvent(wxEVT_NULL, hit, &menu);
         }
-        hit = hitWatch.Get();
+        hit = Alive(hit);
         if (event.LeftUp() && m_lastOnSame) {
             xxTreeListHeaderWindow* header = Header();
             if (hit && hit == m_curItem && header && header->IsValidColumn(m_curColumn) &&
@@ -2266,15 +2391,16 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
         m_lastOnSame = false;
         skip = false;
         if (SelectItem(wxTreeItemId(hit), wxTreeItemId(), true)) {
-            if (hitWatch.Get() && !SendEvent(wxEVT_TREE_ITEM_ACTIVATED, hitWatch.Get()) &&
-                hitWatch.Get() && hitWatch.Get()->HasButton())
-                Toggle(hitWatch.Get()->GetId());
+            hit = Alive(hit);
+            if (hit && !SendEvent(wxEVT_TREE_ITEM_ACTIVATED, hit) && Alive(hit) &&
+                hit->HasButton())
+                Toggle(hit->GetId());
         }
+        hit = Alive(hit);
     }
 
-    hit = hitWatch.Get();
     if (m_isDragging) {
-        if (event.LeftDown() || event.MiddleDown() || event.RightDown()) {
+        if (buttonDown) {
             m_isDragStarted = m_isDragging = false;
             if (HasCapture())
                 ReleaseMouse();
@@ -2315,21 +2441,6 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
 
     if (skip)
         event.Skip();
-}
-
-
-// ---- watches ---------------------------------------------------------------
-
-xxTreeListMainWindow::ItemWatch::ItemWatch(xxTreeListMainWindow& window, xxTreeListItem* item)
-    : m_window(window), m_item(item)
-{
-    m_window.m_watches.push_back(&m_item);
-}
-
-xxTreeListMainWindow::ItemWatch::~ItemWatch()
-{
-    auto& watches = m_window.m_watches;
-    watches.erase(std::find(watches.begin(), watches.end(), &m_item));
 }
 
 // ============================================================================
@@ -2381,6 +2492,7 @@ bool PassesOn(const wxKeyEvent& event)
 
 void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
 {
+    EventScope scope(*this);
     wxTreeEvent keyEvent(wxEVT_TREE_KEY_DOWN, 0);
     keyEvent.SetInt(m_curColumn);
     keyEvent.SetKeyEvent(event);
@@ -2417,7 +2529,6 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
     }
 
     setAnchor();
-    ItemWatch current(*this, m_curItem);
     xxTreeListItem* cur = m_curItem;
     xxTreeListItem* newItem = nullptr;
     const bool hiddenRoot = HasFlag(wxTR_HIDE_ROOT);
@@ -2433,7 +2544,7 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
         break;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
-        if (!SendEvent(wxEVT_TREE_ITEM_ACTIVATED, cur) && current.Get() && cur->HasButton())
+        if (!SendEvent(wxEVT_TREE_ITEM_ACTIVATED, cur) && Alive(cur) && cur->HasButton())
             Toggle(cur->GetId());
         break;
     case ' ':
@@ -2532,18 +2643,19 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
         break;
     }
 
+    // The key's own handlers (activation, expansion) may have deleted the
+    // rows taken above: both are read again.
+    newItem = Alive(newItem);
     if (newItem) {
-        ItemWatch target(*this, newItem);
-        xxTreeListItem* previous = current.Get();
         if (!event.ControlDown())
             SelectItem(wxTreeItemId(newItem), wxTreeItemId(m_shiftItem),
                        !(event.ShiftDown() && multiple));
-        if (target.Get()) {
-            EnsureVisible(wxTreeItemId(target.Get()));
-            MakeCurrent(target.Get());
-        }
-        if (previous && previous == current.Get())
-            RefreshRow(previous);
+        if (Alive(newItem))
+            EnsureVisible(wxTreeItemId(newItem));
+        if (Alive(newItem))
+            MakeCurrent(newItem);
+        if (Alive(cur))
+            RefreshRow(cur);
     }
 }
 
@@ -2571,27 +2683,27 @@ void xxTreeListMainWindow::TypeAhead(const wxKeyEvent& event, xxTreeListItem*& n
 
 void xxTreeListMainWindow::EditLabel(const wxTreeItemId& id, int column)
 {
+    EventScope scope(*this);
+    // The open edit ends first: its handler may delete the row to edit.
+    EndOpenEdit();
     xxTreeListItem* item = Item(id);
     xxTreeListHeaderWindow* header = Header();
     if (!item || !header || !header->IsValidColumn(column))
         return;
-    if (m_editControl)
-        m_editControl->FinishEdit(true);
 
-    ItemWatch watch(*this, item);
     m_editItem = item;
     wxTreeEvent begin(wxEVT_TREE_BEGIN_LABEL_EDIT, 0);
     begin.SetInt(column);
-    if (Vetoed(SendEvent(wxEVT_NULL, item, &begin), begin) || !watch.Get() ||
+    if (Vetoed(SendEvent(wxEVT_NULL, item, &begin), begin) || item->IsDeleted() ||
         !header->IsValidColumn(column))
         return;
     // A handler may have started another edit of its own.
-    if (m_editControl)
-        m_editControl->FinishEdit(true);
+    EndOpenEdit();
+    if (item->IsDeleted())
+        return;
     m_editItem = item;
 
-    if (m_dirty)
-        LayoutRows();
+    PlaceRows();
 
     int y = item->m_y - 1;
     const int h = item->m_height + 3;
@@ -2655,13 +2767,14 @@ void xxTreeListMainWindow::FinishLabelEdit(bool cancelled)
 {
     // The edit is forgotten before anyone hears of it: a handler may delete
     // the row, rebuild the tree or start the next edit.
-    ItemWatch item(*this, m_editItem);
+    EventScope scope(*this);
+    xxTreeListItem* item = m_editItem;
     m_editItem = nullptr;
     wxTreeEvent end(wxEVT_TREE_END_LABEL_EDIT, 0);
     end.SetLabel(m_editRes);
     end.SetEditCanceled(cancelled);
     end.SetInt(m_editCol);
-    SendEvent(wxEVT_NULL, item.Get(), &end);
-    if (!cancelled && end.IsAllowed() && item.Get())
-        SetItemText(item.Get()->GetId(), end.GetInt(), end.GetLabel());
+    SendEvent(wxEVT_NULL, item, &end);
+    if (!cancelled && end.IsAllowed() && Alive(item))
+        SetItemText(item->GetId(), end.GetInt(), end.GetLabel());
 }

@@ -170,7 +170,7 @@ public:
     {
         if (column != m_main_column) {
             ++m_measureGeneration;
-            m_dirty = true;
+            SetDirty();
         }
         m_main_column = column;
     }
@@ -186,7 +186,11 @@ public:
     wxString& EditResultText() { return m_editRes; }
 
     // ---- layout (used by the header and the control)
-    void SetDirty() { m_dirty = true; }
+    void SetDirty()
+    {
+        m_dirty = true;
+        m_rowsPlaced = false;
+    }
     bool IsDirty() const { return m_dirty; }
     void LayoutRows();
     void UpdateScrollbars();
@@ -213,20 +217,20 @@ public:
     bool SendEvent(wxEventType type, xxTreeListItem* item = nullptr, wxTreeEvent* event = nullptr);
 
 private:
-    // Holds an item across calls into event handlers, which may delete it:
-    // the watch reads null afterwards instead of a freed row.
-    class ItemWatch
+    // Held by every operation that sends events while it holds rows: items
+    // deleted meanwhile are kept (marked deleted) until the outermost
+    // operation ends, so a row read again after an event is never freed
+    // memory.
+    class EventScope
     {
     public:
-        ItemWatch(xxTreeListMainWindow& window, xxTreeListItem* item);
-        ~ItemWatch();
-        ItemWatch(const ItemWatch&) = delete;
-        ItemWatch& operator=(const ItemWatch&) = delete;
-        xxTreeListItem* Get() const { return m_item; }
+        explicit EventScope(xxTreeListMainWindow& window);
+        ~EventScope();
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
 
     private:
         xxTreeListMainWindow& m_window;
-        xxTreeListItem* m_item;
     };
 
     void Init();
@@ -235,18 +239,27 @@ private:
     void UpdateButtonAndImageSizes();
     void MeasureLineHeight();
     void MeasureItem(xxTreeListItem* item, wxDC& dc);
+    // The width of a cell of an item below `ancestors` shown levels.
+    int CellWidth(int column, xxTreeListItem* item, int ancestors);
     void RemeasureItem(xxTreeListItem* item);
     int MainColumnStart() const;
     int ItemX(int level, int xMainCol) const;
     int MainTextX(xxTreeListItem* item) const;
     int AlignedX(int x, int colStart, int colWidth, int alignment, int contentWidth) const;
     void LayoutBranch(xxTreeListItem* item, int level, int& y, int xMainCol, wxDC& dc);
-    void ContentExtent(xxTreeListItem* item, int& width, int& height) const;
+    // Lays the rows out now when a change moved them since the last layout.
+    void PlaceRows();
 
     wxTreeItemId DoInsertItem(xxTreeListItem* parent, size_t position, const wxString& text,
                               int image, int selectedImage, wxTreeItemData* data);
-    void DeleteItemTree(xxTreeListItem* item);
-    void DeleteChildrenOf(xxTreeListItem* item);
+    // Ends an open in-place edit as cancelled, before rows are taken.
+    void EndOpenEdit();
+    // Deletes the item with its subtree, children last to first, each
+    // announced; stops when a handler deleted the item itself.
+    void DeleteSubtree(xxTreeListItem* item);
+    void PrepareDeletion(xxTreeListItem* item);
+    // Takes a childless, announced item out of the tree.
+    void Bury(xxTreeListItem* item);
     xxTreeListItem* FirstTreeItem() const;
     xxTreeListItem* NextItem(xxTreeListItem* item, bool onlyExpanded) const;
     xxTreeListItem* PrevItem(xxTreeListItem* item, bool onlyExpanded) const;
@@ -256,8 +269,9 @@ private:
     void SetRowAttribute(const wxTreeItemId& item, int column,
                          const std::function<void(wxItemAttr&)>& change);
     xxTreeListItem* ItemAtContentPoint(const wxPoint& point);
-    xxTreeListItem* DoHitTest(xxTreeListItem* item, const wxPoint& point, int& flags, int& column,
-                              int level);
+    xxTreeListItem* DoHitTest(const wxPoint& point, int& flags, int& column);
+    // The row whose span [y, y + height) holds content y; rows placed.
+    xxTreeListItem* RowContaining(int y) const;
 
     void UnselectBranch(xxTreeListItem* item);
     bool SelectRunFrom(xxTreeListItem* item, xxTreeListItem* last);
@@ -265,9 +279,7 @@ private:
     void MakeCurrent(xxTreeListItem* item);
     void ChangeExpansion(xxTreeListItem* item, bool expand);
 
-    void PaintBranch(xxTreeListItem* item, wxDC& dc, int level, int& y, int xMainCol);
-    void PaintExposed(xxTreeListItem* item, wxDC& dc, int level, int xMainCol, int top,
-                      int bottom);
+    void PaintExposed(wxDC& dc, int xMainCol, int top, int bottom);
     void PaintItem(xxTreeListItem* item, wxDC& dc, int xMainCol);
     void PaintChildLine(xxTreeListItem* item, wxDC& dc, int xMainCol, int top, int bottom);
     wxPen GridPen() const;
@@ -311,6 +323,12 @@ private:
     wxBrush m_hilightUnfocusedBrush;
     bool m_hasFocus = false;
     bool m_dirty = false;
+    // The rows' positions match the tree: cleared with the dirty flag, set
+    // by LayoutRows (which may run before the idle time that clears the
+    // dirty flag).
+    bool m_rowsPlaced = false;
+    // Bottom of the last row as last laid out.
+    int m_contentHeight = 0;
     bool m_ownsImageListNormal = false;
     bool m_ownsImageListState = false;
     bool m_ownsImageListButtons = false;
@@ -324,11 +342,10 @@ private:
     xxTreeListItem* m_dragItem = nullptr;
     int m_dragCol = -1;
     xxTreeListItem* m_editItem = nullptr;
-    // Content y of the band being painted.
-    int m_paintTop = 0;
-    int m_paintBottom = 0;
-    // Pointers to items that must read null once their item is deleted.
-    std::vector<xxTreeListItem**> m_watches;
+    // Items taken out of the tree while an operation is under way, and how
+    // many operations are.
+    std::vector<std::unique_ptr<xxTreeListItem>> m_graveyard;
+    int m_eventScopes = 0;
     std::unique_ptr<xxTreeListRenameTimer> m_renameTimer;
     int m_renameDelay = 250;
     int m_renameColumn = -1;

@@ -4,7 +4,11 @@
 #include "TestSupport.h"
 #include "xxTreeListCtrl.h"
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/listbase.h>
 
 #include <string>
@@ -146,6 +150,34 @@ protected:
         tree->GetBoundingRect(item, r);
         xxTreeListMainWindow* main = tree->GetMainWindow();
         return wxPoint(contentX - main->GetScrollOffsetX(), r.y + r.height / 2);
+    }
+
+    // What the window's client area shows on the screen now.
+    static wxImage Capture(wxWindow* window)
+    {
+        const wxSize size = window->GetClientSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC memory(bitmap);
+        wxClientDC screen(window);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    static wxColour Pixel(const wxImage& image, int x, int y)
+    {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+
+    // How many pixels of the rectangle (clipped to the image) have the colour.
+    static int CountPixels(const wxImage& image, const wxRect& rect, const wxColour& colour)
+    {
+        const wxRect r = rect.Intersect(wxRect(image.GetSize()));
+        int count = 0;
+        for (int y = r.GetTop(); y <= r.GetBottom(); ++y)
+            for (int x = r.GetLeft(); x <= r.GetRight(); ++x)
+                count += Pixel(image, x, y) == colour;
+        return count;
     }
 
     wxFrame* frame = nullptr;
