@@ -355,3 +355,46 @@ TEST_F(TreeListCtrlTest, ConnectorOfALongListReachesItsLastRow)
     const wxRect above(lineX, last.y - 40, 1, 40);
     EXPECT_GT(above.height - CountPixels(shot, above, background), 10);
 }
+
+TEST_F(TreeListCtrlTest, VisibleRowsAgreeWithTheRowByRowRule)
+{
+    // The first and last rows inside the window are found from its edges;
+    // they must be the ones a walk over every row with IsVisible finds.
+    MakeTree(0x2009, true, wxSize(600, 300));
+    const wxTreeItemId root = tree->AddRoot("Root");
+    for (int i = 0; i < 40; ++i) {
+        const wxTreeItemId item = tree->AppendItem(root, wxString::Format("row %d", i));
+        for (int j = 0; j < i % 4; ++j)
+            tree->AppendItem(item, wxString::Format("child %d", j));
+        if (i % 3 == 0)
+            tree->Expand(item);
+    }
+    tree->Expand(root);
+    wxTreeItemIdValue cookie;
+    tree->SetItemText(tree->GetFirstChild(root, cookie), wxString('W', 120));
+    Settle();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    std::vector<wxTreeItemId> shown;
+    for (wxTreeItemId i = root; i.IsOk(); i = tree->GetNextExpanded(i))
+        shown.push_back(i);
+    for (const int unit : {0, 1, 7, 20, 1000}) {
+        SCOPED_TRACE(unit);
+        main->Scroll(0, unit);
+        Settle();
+        for (const bool fullRow : {false, true}) {
+            wxTreeItemId first, last = root;
+            for (const wxTreeItemId& i : shown) {
+                if (i != root && tree->IsVisible(i, fullRow, true)) {
+                    if (!first.IsOk())
+                        first = i;
+                    last = i;
+                }
+            }
+            if (tree->IsVisible(root, fullRow, true))
+                first = root;
+            EXPECT_EQ(tree->GetFirstVisible(fullRow, true), first);
+            EXPECT_EQ(tree->GetLastVisible(fullRow, true), last);
+        }
+    }
+    EXPECT_EQ(tree->GetLastVisible(false, false), shown.back());
+}

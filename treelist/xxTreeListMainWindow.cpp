@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -1072,10 +1073,27 @@ wxTreeItemId xxTreeListMainWindow::GetFirstVisible(bool fullRow, bool within) co
     return GetNextVisible(GetRootItem(), fullRow, within);
 }
 
+// Within the window only the rows between its top and bottom edge can pass.
+// With the rows placed they lie in display order, so the walk starts at the
+// top edge and stops at the bottom one: the cost is the rows in the window.
 wxTreeItemId xxTreeListMainWindow::GetNextVisible(const wxTreeItemId& id, bool fullRow,
                                                   bool within) const
 {
-    for (xxTreeListItem* item = NextItem(Item(id), true); item; item = NextItem(item, true))
+    xxTreeListItem* item = NextItem(Item(id), true);
+    int bottom = std::numeric_limits<int>::max();
+    if (within && m_rowsPlaced && item) {
+        const int top = GetScrollOffsetY();
+        bottom = top + GetClientSize().GetHeight();
+        if (item->m_y < top) {
+            xxTreeListItem* first = RowContaining(top);
+            if (first && first->m_y < top)
+                first = NextItem(first, true);
+            if (!first)
+                return wxTreeItemId();
+            item = first;
+        }
+    }
+    for (; item && item->m_y <= bottom; item = NextItem(item, true))
         if (IsVisible(item->GetId(), fullRow, within))
             return item->GetId();
     return wxTreeItemId();
@@ -1092,7 +1110,33 @@ wxTreeItemId xxTreeListMainWindow::GetPrevVisible(const wxTreeItemId& id, bool f
 
 wxTreeItemId xxTreeListMainWindow::GetLastVisible(bool fullRow, bool within) const
 {
-    xxTreeListItem* result = m_rootItem.get();
+    xxTreeListItem* root = m_rootItem.get();
+    if (!root)
+        return wxTreeItemId();
+    if (!within) {
+        // The last row shown: down the last children of expanded items.
+        xxTreeListItem* item = root;
+        while (item->IsExpanded() && item->HasChildren())
+            item = item->LastChild();
+        return wxTreeItemId(item);
+    }
+    if (m_rowsPlaced) {
+        // Backwards from the bottom edge to the top one.
+        const int top = GetScrollOffsetY();
+        const int bottom = top + GetClientSize().GetHeight();
+        xxTreeListItem* item = RowContaining(bottom);
+        if (!item) {
+            item = root;
+            while (item->IsExpanded() && item->HasChildren())
+                item = item->LastChild();
+        }
+        for (; item && item != root && item->m_y + RowHeight(item) >= top;
+             item = PrevItem(item, true))
+            if (IsVisible(item->GetId(), fullRow, within))
+                return wxTreeItemId(item);
+        return wxTreeItemId(root);
+    }
+    xxTreeListItem* result = root;
     for (xxTreeListItem* item = NextItem(result, true); item; item = NextItem(item, true))
         if (IsVisible(item->GetId(), fullRow, within))
             result = item;
@@ -2617,6 +2661,7 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
         }
         break;
     case WXK_PAGEUP: {
+        PlaceRows();
         newItem = Item(GetFirstVisible(false, true));
         if (newItem == cur) {
             wxPoint p = CalcUnscrolledPosition(wxPoint(1, 1));
@@ -2626,6 +2671,7 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
         break;
     }
     case WXK_PAGEDOWN: {
+        PlaceRows();
         newItem = Item(GetLastVisible(false, true));
         if (newItem == cur) {
             const int step = GetClientSize().GetHeight() - cur->m_height;
