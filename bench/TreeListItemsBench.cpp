@@ -86,20 +86,17 @@ void RunDeletions(wxFrame* frame, size_t count)
         for (size_t i = 0; i < count; ++i)
             tree->AppendItem(root, wxString::Format("key%zu", i));
     };
-    fill();
-    const double front = Seconds([&] {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId i = tree->GetFirstChild(root, cookie); i.IsOk();
-             i = tree->GetFirstChild(root, cookie))
-            tree->Delete(i);
-    });
-    fill();
-    const double back = Seconds([&] {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId i = tree->GetLastChild(root, cookie); i.IsOk();
-             i = tree->GetLastChild(root, cookie))
-            tree->Delete(i);
-    });
+    // Deletes the children one by one, each time the one `pick` names.
+    auto deleteAll = [&](wxTreeItemId (xxTreeListCtrl::*pick)(const wxTreeItemId&, wxTreeItemIdValue&) const) {
+        fill();
+        return Seconds([&] {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId i = (tree->*pick)(root, cookie); i.IsOk(); i = (tree->*pick)(root, cookie))
+                tree->Delete(i);
+        });
+    };
+    const double front = deleteAll(&xxTreeListCtrl::GetFirstChild);
+    const double back = deleteAll(&xxTreeListCtrl::GetLastChild);
     std::printf("delete N=%-7zu one by one from the front %7.1f ms, from the back %7.1f ms\n",
                 count, front * 1e3, back * 1e3);
     std::fflush(stdout);

@@ -45,13 +45,21 @@ void Flush()
     }
 }
 
-void Run(size_t count, bool nested)
+// A frame of 600 x 600 with the List View's columns.
+xxTreeListCtrl* MakeTree(wxFrame*& frame)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(600, 600));
+    frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(600, 600));
     auto* tree = new xxTreeListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x2009);
     tree->AddColumn("Key", 200);
     tree->AddColumn("Type", 200);
     tree->AddColumn("Value", 140);
+    return tree;
+}
+
+void Run(size_t count, bool nested)
+{
+    wxFrame* frame = nullptr;
+    xxTreeListCtrl* tree = MakeTree(frame);
     const wxTreeItemId root = tree->AddRoot("Root");
     size_t left = count;
     while (left > 0)
@@ -107,11 +115,8 @@ void Press(xxTreeListMainWindow* main, int code)
 
 void RunSteps(size_t count)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(600, 600));
-    auto* tree = new xxTreeListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x2009);
-    tree->AddColumn("Key", 200);
-    tree->AddColumn("Type", 200);
-    tree->AddColumn("Value", 140);
+    wxFrame* frame = nullptr;
+    xxTreeListCtrl* tree = MakeTree(frame);
     const wxTreeItemId root = tree->AddRoot("Root");
     size_t left = count;
     Fill(tree, root, left, 1, false);
