@@ -4,6 +4,10 @@
 #include "PrintSettings.h"
 
 #include <wx/dc.h>
+#include <wx/dcgraph.h>
+#include <wx/dcprint.h>
+
+#include <memory>
 
 namespace
 {
@@ -13,28 +17,43 @@ int ToPixels(int ppi, int millimetres)
     return static_cast<int>(ppi * millimetres / 25.4);
 }
 
-struct PageLayout
+// The context the text is measured and drawn on. GTK's printer context draws
+// text that has a solid background (the editor's line numbers) at the page's
+// origin instead of at its place, so a printer context is reached through a
+// graphics-context wrapper on the same page, which draws such text in place.
+class PageDC
 {
-    wxSize paper{210, 297};
-    wxPoint topLeft{15, 15};
-    wxPoint bottomRight{15, 15};
-};
-
-PageLayout CurrentLayout()
-{
-    PageLayout layout;
-    if (g_pageSetupData) {
-        layout.paper = g_pageSetupData->GetPaperSize();
-        layout.topLeft = g_pageSetupData->GetMarginTopLeft();
-        layout.bottomRight = g_pageSetupData->GetMarginBottomRight();
+public:
+    explicit PageDC(wxDC& dc)
+    {
+        if (auto* printer = dynamic_cast<wxPrinterDC*>(&dc))
+            m_wrapper = std::make_unique<wxGCDC>(*printer);
+        m_dc = m_wrapper ? m_wrapper.get() : &dc;
     }
-    return layout;
+    wxDC& Get() { return *m_dc; }
+
+private:
+    std::unique_ptr<wxGCDC> m_wrapper;
+    wxDC* m_dc = nullptr;
+};
 }
+
+bool EditPrint::LayoutKey::operator==(const LayoutKey& other) const
+{
+    return dcSize == other.dcSize && screenPPI == other.screenPPI &&
+           printerPPI == other.printerPPI && paper == other.paper && text == other.text &&
+           length == other.length;
 }
 
 EditPrint::EditPrint(CMyEditor* editor)
     : wxPrintout(wxString()), m_editor(editor)
 {
+}
+
+void EditPrint::OnPreparePrinting()
+{
+    // A new run: its printer, paper or resolution may differ from the last.
+    m_counted = false;
 }
 
 bool EditPrint::OnBeginDocument(int startPage, int endPage)
@@ -71,46 +90,76 @@ bool EditPrint::ScaleDC(wxDC* dc)
     return true;
 }
 
-void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
+wxSize EditPrint::PaperMillimetres() const
 {
-    *minPage = *maxPage = *selPageFrom = *selPageTo = 0;
-    m_pageStarts.clear();
-    wxDC* dc = GetDC();
-    if (!dc)
-        return;
-    ScaleDC(dc);
+    // The toolkit tells every run its paper, turned for landscape: the one
+    // chosen in the print dialog or, in the preview, the print settings'.
+    int width = 0, height = 0;
+    GetPageSizeMM(&width, &height);
+    if (width > 0 && height > 0)
+        return wxSize(width, height);
+    return g_pageSetupData ? g_pageSetupData->GetPaperSize() : wxSize(210, 297);
+}
 
+void EditPrint::Paginate(wxDC& dc)
+{
     int rx = 0, ry = 0;
     GetPPIScreen(&rx, &ry);
-    const PageLayout layout = CurrentLayout();
-    const int paperWidth = ToPixels(rx, layout.paper.x);
-    const int paperHeight = ToPixels(ry, layout.paper.y);
-    const int left = ToPixels(rx, layout.topLeft.x);
-    const int top = ToPixels(ry, layout.topLeft.y);
-    const int right = ToPixels(rx, layout.bottomRight.x);
-    const int bottom = ToPixels(ry, layout.bottomRight.y);
+    const wxSize paper = PaperMillimetres();
+    wxPoint topLeft(15, 15), bottomRight(15, 15);
+    if (g_pageSetupData) {
+        topLeft = g_pageSetupData->GetMarginTopLeft();
+        bottomRight = g_pageSetupData->GetMarginBottomRight();
+    }
+    const int paperWidth = ToPixels(rx, paper.x);
+    const int paperHeight = ToPixels(ry, paper.y);
+    const int left = ToPixels(rx, topLeft.x);
+    const int top = ToPixels(ry, topLeft.y);
+    const int right = ToPixels(rx, bottomRight.x);
+    const int bottom = ToPixels(ry, bottomRight.y);
     m_paperRect = wxRect(0, 0, paperWidth, paperHeight);
     m_textRect = wxRect(left, top, paperWidth - left - right, paperHeight - top - bottom);
 
-    // Counted from the start every time: the toolkit asks again before
-    // every page, and each page must know where it begins.
-    const int length = m_editor->GetLength();
+    LayoutKey key;
+    key.dcSize = dc.GetSize();
+    key.screenPPI = wxSize(rx, ry);
+    GetPPIPrinter(&key.printerPPI.x, &key.printerPPI.y);
+    key.paper = m_paperRect;
+    key.text = m_textRect;
+    key.length = m_editor->GetLength();
+    if (m_counted && key == m_countedFor)
+        return;
+
+    ++m_countRuns;
+    m_pageStarts.clear();
     m_position = 0;
-    while (m_position < length) {
+    while (m_position < key.length) {
         m_pageStarts.push_back(m_position);
-        const int next = m_editor->FormatRange(false, m_position, length, dc, dc, m_textRect,
-                                               m_paperRect);
+        const int next = m_editor->FormatRange(false, m_position, key.length, &dc, &dc,
+                                               m_textRect, m_paperRect);
         // A printable area too small for one line makes no progress; the
         // page that could not be filled is the last one.
         if (next <= m_position)
             break;
         m_position = next;
     }
+    m_counted = true;
+    m_countedFor = key;
+}
+
+void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
+{
+    *minPage = *maxPage = *selPageFrom = *selPageTo = 0;
+    if (!GetDC())
+        return;
+    PageDC page(*GetDC());
+    ScaleDC(&page.Get());
+    Paginate(page.Get());
 
     if (m_pageStarts.empty())
         return;
     *minPage = 1;
-    *maxPage = static_cast<int>(m_pageStarts.size());
+    *maxPage = PageCount();
     *selPageFrom = 1;
     *selPageTo = *maxPage;
 }
@@ -122,13 +171,14 @@ bool EditPrint::HasPage(int page)
 
 bool EditPrint::OnPrintPage(int page)
 {
-    wxDC* dc = GetDC();
-    if (!dc)
+    if (!GetDC())
         return false;
-    ScaleDC(dc);
+    PageDC dc(*GetDC());
+    ScaleDC(&dc.Get());
+    Paginate(dc.Get());
     if (!HasPage(page))
         return true;
-    m_position = m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(), dc,
-                                       dc, m_textRect, m_paperRect);
+    m_position = m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(),
+                                       &dc.Get(), &dc.Get(), m_textRect, m_paperRect);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The printout of the "XML View": lays the editor's text out page by page
 // with the control's own range formatting, in the editor's fonts and colours,
-// on the paper and margins of the page setup.
+// on the paper of this print run and the margins of the page setup.
 #include <wx/gdicmn.h>
 #include <wx/print.h>
 
@@ -14,6 +14,7 @@ class EditPrint : public wxPrintout
 public:
     explicit EditPrint(CMyEditor* editor);
 
+    void OnPreparePrinting() override;
     bool OnBeginDocument(int startPage, int endPage) override;
     bool HasPage(int page) override;
     bool OnPrintPage(int page) override;
@@ -26,14 +27,40 @@ public:
     const wxRect& PaperRect() const { return m_paperRect; }
     const wxRect& TextRect() const { return m_textRect; }
     int PageCount() const { return static_cast<int>(m_pageStarts.size()); }
+    // How often the whole text was formatted to count its pages.
+    int CountRuns() const { return m_countRuns; }
 
 private:
+    // What a page count depends on besides the text itself, which cannot
+    // change while a printout is in use (printing is modal and the preview
+    // disables the main window).
+    struct LayoutKey
+    {
+        wxSize dcSize;
+        wxSize screenPPI;
+        wxSize printerPPI;
+        wxRect paper;
+        wxRect text;
+        int length = -1;
+        bool operator==(const LayoutKey& other) const;
+    };
+
+    // Lays the page out on `dc` (already scaled) and counts the pages unless
+    // the last count was made for the same layout.
+    void Paginate(wxDC& dc);
+    // The paper of this print run in millimetres, in its orientation.
+    wxSize PaperMillimetres() const;
+
     CMyEditor* m_editor;
     // Where the page after the last one formatted starts.
     int m_position = 0;
     wxRect m_paperRect;
     wxRect m_textRect;
-    // The text position each page starts at, found by the last count. The
-    // toolkit asks for pages in any order and more than once.
+    // The text position each page starts at. The toolkit asks for the page
+    // count before every page and for pages in any order, so the text is
+    // formatted once per layout and every page drawn from its own start.
     std::vector<int> m_pageStarts;
+    bool m_counted = false;
+    LayoutKey m_countedFor;
+    int m_countRuns = 0;
 };

@@ -20,4 +20,12 @@ void Destroy()
     g_printData.reset();
     g_pageSetupData.reset();
 }
+
+void Keep(const wxPrintData& data)
+{
+    if (g_printData)
+        *g_printData = data;
+    if (g_pageSetupData)
+        *g_pageSetupData = data;
+}
 }

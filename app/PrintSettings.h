@@ -14,4 +14,8 @@ namespace PrintSettings
 void Create();
 // Print data first, then the page setup.
 void Destroy();
+// Keeps the printer settings a print run ended with (printer, paper,
+// orientation) for the next Print, Print Preview and Print Setup; the page
+// setup takes the paper and keeps its margins.
+void Keep(const wxPrintData& data);
 }

@@ -288,7 +288,7 @@ void TavrelFrame::OnPrint(wxCommandEvent&)
                      _("Previewing"), wxOK);
         return;
     }
-    *g_printData = printer.GetPrintDialogData().GetPrintData();
+    PrintSettings::Keep(printer.GetPrintDialogData().GetPrintData());
 }
 
 wxRect TavrelFrame::GetPreviewRect() const

@@ -3,12 +3,11 @@
 // most 10,001, so the two large tables must take about the same time.
 #include "CDbEditorDlg.h"
 
-#include <wx/app.h>
+#include "BenchToolkit.h"
+
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
@@ -46,12 +45,8 @@ void MakeTable(wxSQLite3Database& db, const wxString& name, int rows)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
+    if (!BenchToolkit::Start(argc, argv))
         return 2;
-    }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     AnswerOk answer;
     answer.Register();
 

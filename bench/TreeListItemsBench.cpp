@@ -5,9 +5,9 @@
 // chain nested 100,000 deep built and deleted.
 #include "xxTreeListCtrl.h"
 
-#include <wx/app.h>
+#include "BenchToolkit.h"
+
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
@@ -113,11 +113,8 @@ void RunDeletions(wxFrame* frame, size_t count)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
+    if (!BenchToolkit::Start(argc, argv))
         return 2;
-    }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     for (bool nested : {false, true})
         for (size_t count : {10000u, 100000u})

@@ -6,9 +6,9 @@
 // must cost the same whatever the number of rows.
 #include "xxTreeListCtrl.h"
 
-#include <wx/app.h>
+#include "BenchToolkit.h"
+
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
@@ -166,11 +166,8 @@ void RunSteps(size_t count)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
+    if (!BenchToolkit::Start(argc, argv))
         return 2;
-    }
     for (bool nested : {false, true})
         for (size_t count : {10000u, 100000u})
             Run(count, nested);

@@ -107,6 +107,27 @@ TEST_F(EditPrintTest, A4LayoutAtScreenResolution)
     EXPECT_EQ(page.printout.TextRect(), page.printout.PaperRect());
 }
 
+TEST_F(EditPrintTest, PagesAreLaidOutOnThePaperOfTheRun)
+{
+    // The toolkit tells each run its paper, already turned for landscape.
+    const struct
+    {
+        wxSize millimetres;
+        wxRect text;
+    } cases[] = {
+        {{297, 210}, {56, 56, 1010, 681}}, // A4 landscape
+        {{148, 210}, {56, 56, 447, 681}},  // A5
+        {{215, 279}, {56, 56, 700, 942}},  // Letter
+    };
+    SetLines(3);
+    for (const auto& c : cases) {
+        Page page(editor);
+        page.printout.SetPageSizeMM(c.millimetres.x, c.millimetres.y);
+        page.Count();
+        EXPECT_EQ(page.printout.TextRect(), c.text) << c.millimetres.x << "x" << c.millimetres.y;
+    }
+}
+
 TEST_F(EditPrintTest, EmptyDocumentHasNoPages)
 {
     Page page(editor);
@@ -136,6 +157,15 @@ TEST_F(EditPrintTest, PagesAreCountedTheSameEveryTimeAndDrawnFromTheirOwnStart)
     page.Draw(3);
     page.Count(); // the toolkit asks again between pages
     EXPECT_TRUE(SameImage(page.Draw(2), second));
+    EXPECT_EQ(page.printout.CountRuns(), 1);
+
+    // A new run, or a new layout, counts again.
+    page.printout.OnPreparePrinting();
+    EXPECT_EQ(page.Count(), count);
+    EXPECT_EQ(page.printout.CountRuns(), 2);
+    g_pageSetupData->SetMarginTopLeft(wxPoint(15, 100));
+    EXPECT_GT(page.Count(), count);
+    EXPECT_EQ(page.printout.CountRuns(), 3);
 }
 
 TEST_F(EditPrintTest, PrintableAreaTooSmallForOneLineEnds)
@@ -217,6 +247,30 @@ TEST_F(PrintCommandsTest, PreviewOpensOverTheMainWindow)
     Pump();
     EXPECT_EQ(FindPreview(), nullptr);
     EXPECT_TRUE(window->IsEnabled());
+}
+
+TEST_F(PrintCommandsTest, PreviewLaysOutThePaperAndOrientationOfThePrintSettings)
+{
+    g_printData->SetPaperId(wxPAPER_A5);
+    g_printData->SetOrientation(wxLANDSCAPE);
+    window->GetEditor()->SetTextRaw(SamplePlistXml().c_str());
+    Command(wxID_PREVIEW);
+    wxFrame* frame = FindPreview();
+    ASSERT_NE(frame, nullptr);
+    wxPrintPreviewBase* preview = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
+            preview = bar->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    auto* printout = dynamic_cast<EditPrint*>(preview->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    int ppiX = 0, ppiY = 0;
+    printout->GetPPIScreen(&ppiX, &ppiY);
+    const int width = static_cast<int>(ppiX * 210 / 25.4);
+    const int height = static_cast<int>(ppiY * 148 / 25.4);
+    EXPECT_EQ(printout->PaperRect(), wxRect(0, 0, width, height));
+    frame->Close();
+    Pump();
 }
 
 TEST_F(PrintCommandsTest, CancelledPrintSetupKeepsTheSettings)
