@@ -2,7 +2,9 @@
 // The scrolled window below the column header of the tree-list control: it
 // holds the tree of items, lays the rows out at idle time, paints them, and
 // handles the mouse, the keyboard, selection, expansion and in-place editing.
-// Everything it reports goes to the control's own event handler.
+// Everything it reports goes to the control's own event handler. Its source
+// is split by concern: xxTreeListMainWindow.cpp (set-up, scrolling) and the
+// Items, Attributes, Layout, Paint, Input and Edit files beside it.
 #include "xxTreeListDefs.h"
 #include "xxTreeListItem.h"
 
@@ -47,7 +49,7 @@ public:
     void SetWindowStyleFlag(long style) override;
     unsigned int GetIndent() const { return m_indent; }
     void SetIndent(unsigned int indent);
-    unsigned int GetLineSpacing() const { return m_linespacing; }
+    unsigned int GetLineSpacing() const { return m_lineSpacing; }
     void SetLineSpacing(unsigned int spacing);
     wxImageList* GetImageList() const { return m_imageListNormal; }
     wxImageList* GetStateImageList() const { return m_imageListState; }
@@ -106,7 +108,7 @@ public:
     bool IsSelected(const wxTreeItemId& item) const;
     size_t GetChildrenCount(const wxTreeItemId& item, bool recursively = true) const;
     size_t GetCount() const;
-    wxTreeItemId GetSelection() const { return wxTreeItemId(m_selectItem); }
+    wxTreeItemId GetSelection() const { return wxTreeItemId(m_selectedItem); }
     size_t GetSelections(wxArrayTreeItemIds& array) const;
 
     // ---- texts and data
@@ -161,18 +163,18 @@ public:
     void Toggle(const wxTreeItemId& item);
     void EnsureVisible(const wxTreeItemId& item);
     void ScrollTo(const wxTreeItemId& item);
-    wxTreeItemId GetCurrentItem() const { return wxTreeItemId(m_curItem); }
+    wxTreeItemId GetCurrentItem() const { return wxTreeItemId(m_currentItem); }
     void SetCurrentItem(const wxTreeItemId& item);
     void SetDragItem(const wxTreeItemId& item);
-    int GetCurrentColumn() const { return m_curColumn; }
-    int GetMainColumn() const { return m_main_column; }
+    int GetCurrentColumn() const { return m_currentColumn; }
+    int GetMainColumn() const { return m_mainColumn; }
     void SetMainColumn(int column)
     {
-        if (column != m_main_column) {
+        if (column != m_mainColumn) {
             ++m_measureGeneration;
             SetDirty();
         }
-        m_main_column = column;
+        m_mainColumn = column;
     }
 
     // ---- in-place editing
@@ -183,7 +185,7 @@ public:
     wxEditTextCtrl* GetEditControl() const { return m_editControl; }
     // The edit control reports here when it goes away.
     void OnEditControlFinished(wxEditTextCtrl* control);
-    wxString& EditResultText() { return m_editRes; }
+    wxString& EditResultText() { return m_editResult; }
 
     // ---- layout (used by the header and the control)
     void SetDirty()
@@ -212,7 +214,7 @@ public:
     void SetRenameDelay(int milliseconds) { m_renameDelay = milliseconds; }
     xxTreeListRenameTimer& GetRenameTimer() { return *m_renameTimer; }
     bool IsFindTimerRunning() const;
-    const wxString& GetFindText() const { return m_findStr; }
+    const wxString& GetFindText() const { return m_findText; }
 
     bool SendEvent(wxEventType type, xxTreeListItem* item = nullptr, wxTreeEvent* event = nullptr);
 
@@ -261,8 +263,6 @@ private:
     // Takes a childless, announced item out of the tree.
     void Bury(xxTreeListItem* item);
     xxTreeListItem* FirstTreeItem() const;
-    xxTreeListItem* NextItem(xxTreeListItem* item, bool onlyExpanded) const;
-    xxTreeListItem* PrevItem(xxTreeListItem* item, bool onlyExpanded) const;
 
     wxFont RowFont(const xxTreeListItem* item) const;
     wxFont CellFont(const xxTreeListItem* item, int column) const;
@@ -299,28 +299,31 @@ private:
     void TypeAhead(const wxKeyEvent& event, xxTreeListItem*& newItem);
 
     xxTreeListCtrl* m_owner = nullptr;
-    int m_main_column = 0;
+    int m_mainColumn = 0;
     wxFont m_normalFont;
     wxFont m_boldFont;
     std::unique_ptr<xxTreeListItem> m_rootItem;
-    xxTreeListItem* m_curItem = nullptr;
-    xxTreeListItem* m_shiftItem = nullptr;
-    xxTreeListItem* m_selectItem = nullptr;
-    int m_curColumn = -1;
+    xxTreeListItem* m_currentItem = nullptr;
+    // The fixed end of a Shift range.
+    xxTreeListItem* m_anchorItem = nullptr;
+    // What GetSelection answers: the row of the last single selection.
+    xxTreeListItem* m_selectedItem = nullptr;
+    // The column under the mouse at the last hit test.
+    int m_currentColumn = -1;
     int m_sortColumn = -1;
-    bool m_ReverseSortOrder = false;
-    int m_btnWidth = 0, m_btnWidth2 = 0;
-    int m_btnHeight = 0, m_btnHeight2 = 0;
-    int m_imgWidth = 0, m_imgWidth2 = 0;
-    int m_imgHeight = 0, m_imgHeight2 = 0;
+    bool m_reverseSort = false;
+    int m_buttonWidth = 0, m_halfButtonWidth = 0;
+    int m_buttonHeight = 0, m_halfButtonHeight = 0;
+    int m_imageWidth = 0, m_halfImageWidth = 0;
+    int m_imageHeight = 0, m_halfImageHeight = 0;
     unsigned int m_indent = 16;
     int m_lineHeight = 10;
     // Raised when every row must be measured again (the window's font).
     int m_measureGeneration = 0;
-    unsigned int m_linespacing = 4;
+    unsigned int m_lineSpacing = 4;
     wxPen m_dottedPen;
-    wxBrush m_hilightBrush;
-    wxBrush m_hilightUnfocusedBrush;
+    wxBrush m_highlightBrush;
+    wxBrush m_unfocusedHighlightBrush;
     bool m_hasFocus = false;
     bool m_dirty = false;
     // The rows' positions match the tree: cleared with the dirty flag, set
@@ -332,15 +335,17 @@ private:
     bool m_ownsImageListNormal = false;
     bool m_ownsImageListState = false;
     bool m_ownsImageListButtons = false;
-    bool m_lastOnSame = false;
+    // A left button went down on the row that was current already: its
+    // release over an editable cell arms the rename timer.
+    bool m_lastClickOnCurrent = false;
     wxImageList* m_imageListNormal = nullptr;
     wxImageList* m_imageListState = nullptr;
     wxImageList* m_imageListButtons = nullptr;
-    bool m_isDragStarted = false;
-    bool m_isDragging = false;
-    wxPoint m_dragStartPos;
+    bool m_dragStarted = false;
+    bool m_dragging = false;
+    wxPoint m_dragStart;
     xxTreeListItem* m_dragItem = nullptr;
-    int m_dragCol = -1;
+    int m_dragColumn = -1;
     xxTreeListItem* m_editItem = nullptr;
     // Items taken out of the tree while an operation is under way, and how
     // many operations are.
@@ -349,14 +354,15 @@ private:
     std::unique_ptr<xxTreeListRenameTimer> m_renameTimer;
     int m_renameDelay = 250;
     int m_renameColumn = -1;
-    wxString m_editRes;
-    int m_editCol = -1;
+    // Where the edit control leaves the edit's final text.
+    wxString m_editResult;
+    int m_editColumn = -1;
     wxEditTextCtrl* m_editControl = nullptr;
     Clock m_clock;
     wxLongLong m_findDeadline = 0;
-    wxString m_findStr;
-    bool m_isItemToolTip = false;
-    wxString m_toolTip;
+    wxString m_findText;
+    bool m_itemToolTips = false;
+    wxString m_toolTipText;
     xxTreeListItem* m_toolTipItem = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(xxTreeListMainWindow);

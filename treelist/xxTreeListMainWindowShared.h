@@ -1,0 +1,50 @@
+#pragma once
+// Constants and small helpers shared by the item window's source files.
+#include "xxTreeListItem.h"
+
+#include <wx/treebase.h>
+
+namespace xxTreeListShared
+{
+constexpr int kMargin = 2;               // left margin inside a column
+constexpr int kLinesAtRootIndent = 5;    // extra indentation with wxTR_LINES_AT_ROOT
+constexpr int kButtonWidth = 9;          // drawn expand buttons
+constexpr int kButtonHeight = 9;
+constexpr int kMinIndent = 16;
+constexpr int kSpacingThreshold = 30;    // taller rows get 10 % more instead of 2 px
+constexpr int kRowClipHeight = 10000;    // a row's connectors never reach further
+constexpr int kFindTimeout = 500;        // milliseconds between type-ahead keys
+constexpr int kDragThreshold = 3;
+
+// The tooltip item before any mouse move chose one: no item and not null.
+inline xxTreeListItem* NoToolTipShown()
+{
+    static char marker;
+    return reinterpret_cast<xxTreeListItem*>(&marker);
+}
+
+inline int AddSpacing(int height)
+{
+    return height < kSpacingThreshold ? height + 2 : height + height / 10;
+}
+
+// The row behind a handle; a row deleted while a handler still held its
+// handle reads as none.
+inline xxTreeListItem* Item(const wxTreeItemId& id)
+{
+    xxTreeListItem* item = xxTreeListItem::FromId(id);
+    return item && !item->IsDeleted() ? item : nullptr;
+}
+
+// A row held across an event, read again: null once a handler deleted it.
+inline xxTreeListItem* Alive(xxTreeListItem* item)
+{
+    return item && !item->IsDeleted() ? item : nullptr;
+}
+
+// A handler vetoes only by processing the event and leaving it not allowed.
+inline bool Vetoed(bool processed, const wxTreeEvent& event)
+{
+    return processed && !event.IsAllowed();
+}
+}
