@@ -6,6 +6,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
 
 using namespace TestSupport;
 
@@ -85,7 +86,8 @@ TEST_F(TreeListCtrlTest, SwitchingMultipleSelectionClearsTheSelection)
 
 TEST_F(TreeListCtrlTest, RowsAreLaidOutAtIdleTime)
 {
-    MakeTree();
+    // Low enough that the rows need the scroll bar.
+    MakeTree(0x2009, true, wxSize(600, 80));
     Small s = BuildSmall();
     EXPECT_EQ(Y(s.b), 0);  // nothing placed before idle time
     Pump();
@@ -99,7 +101,13 @@ TEST_F(TreeListCtrlTest, RowsAreLaidOutAtIdleTime)
     Pump();
     EXPECT_EQ(Y(s.b), 2 * line);
 
-    // The scroll range covers the rows plus one unit and 2 pixels.
+    // The scroll range covers the rows plus one unit (a line) and 2 pixels.
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    EXPECT_EQ(main->GetScrollLines(wxVERTICAL), (3 * line + line + 2) / line);
+    tree->Expand(s.a);
+    EXPECT_EQ(main->GetScrollLines(wxVERTICAL), (3 * line + line + 2) / line);
+    Pump();
+    EXPECT_EQ(main->GetScrollLines(wxVERTICAL), (5 * line + line + 2) / line);
 }
 
 TEST_F(TreeListCtrlTest, LineHeightRounding)
@@ -216,6 +224,8 @@ TEST_F(TreeListCtrlTest, PaintsInEveryStyle)
                            xxTR_COLUMN_LINES,
                            wxTR_FULL_ROW_HIGHLIGHT | wxTR_HAS_BUTTONS,
                            0x2009 | wxTR_ROW_LINES | xxTR_COLUMN_LINES | wxTR_TWIST_BUTTONS};
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const wxColour unfocused = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
     for (const long style : styles) {
         SCOPED_TRACE(style);
         MakeTree(style);
@@ -233,6 +243,38 @@ TEST_F(TreeListCtrlTest, PaintsInEveryStyle)
         tree->SetCurrentItem(s.a1);
         tree->SetFocus();
         Settle();
+
+        xxTreeListMainWindow* main = tree->GetMainWindow();
+        const wxImage shot = Capture(main);
+        const wxColour background = main->GetBackgroundColour();
+        auto row = [&](const wxTreeItemId& item) {
+            wxRect r;
+            tree->GetBoundingRect(item, r);
+            return wxRect(0, r.y, 300, r.height);
+        };
+        const bool fullRow = (style & wxTR_FULL_ROW_HIGHLIGHT) != 0;
+        // The selected row shows the highlight: over its label, or the
+        // whole row in full-row mode.
+        wxRect label = row(s.a1);
+        if (!fullRow)
+            label = wxRect(TextX(s.a1), label.y, 20, label.height);
+        EXPECT_GT(CountPixels(shot, label, highlight) + CountPixels(shot, label, unfocused),
+                  label.width * label.height / 2);
+        // Another row's text is drawn.
+        const wxRect text(TextX(s.b), row(s.b).y, 8, row(s.b).height);
+        EXPECT_LT(CountPixels(shot, text, background), text.width * text.height);
+        // A cell's own background, except in full-row mode; the column of
+        // width 0 moves the value column to x = 200.
+        const wxRect cell(210, row(s.b).y + 3, 100, row(s.b).height - 6);
+        EXPECT_EQ(CountPixels(shot, cell, *wxCYAN), fullRow ? 0 : cell.width * cell.height);
+        // A's connector down to its second child crosses the top half of
+        // that child's row, unless lines are off.
+        const wxRect line(X(s.a), row(s.a2).y + 3, 1, row(s.a2).height / 2 - 4);
+        const int drawn = line.height - CountPixels(shot, line, background);
+        if (style & wxTR_NO_LINES)
+            EXPECT_EQ(drawn, 0);
+        else
+            EXPECT_GT(drawn, 0);
         frame->Destroy();
         frame = nullptr;
         Pump();
