@@ -11,6 +11,7 @@
 #include "xxTreeListHeaderWindow.h"
 #include "xxTreeListMainWindowShared.h"
 #include "xxTreeListRenameTimer.h"
+#include "xxTreeListWalks.h"
 
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
@@ -323,19 +324,20 @@ void xxTreeListMainWindow::RefreshRow(xxTreeListItem* item)
     RefreshRect(wxRect(x, y, std::max(virtualWidth, GetClientSize().GetWidth()), RowHeight(item)));
 }
 
+// Only rows on the screen need repainting: the walk goes from the window's
+// top edge to its bottom edge, so a focus change costs the rows shown. While
+// the rows wait for their layout the coming idle time repaints everything.
 void xxTreeListMainWindow::RefreshSelectedRows()
 {
-    if (!m_rootItem)
+    if (!m_rootItem || m_dirty)
         return;
-    std::vector<xxTreeListItem*> stack{m_rootItem.get()};
-    while (!stack.empty()) {
-        xxTreeListItem* item = stack.back();
-        stack.pop_back();
+    PlaceRows();
+    const int top = GetScrollOffsetY();
+    const int bottom = top + GetClientSize().GetHeight();
+    xxTreeListItem* item = RowContaining(top);
+    for (; item && item->m_y <= bottom; item = xxTreeListWalk::Next(item, true))
         if (item->IsSelected())
             RefreshRow(item);
-        for (const auto& child : item->GetChildren())
-            stack.push_back(child.get());
-    }
 }
 
 void xxTreeListMainWindow::RefreshResizeLine(int contentX)
