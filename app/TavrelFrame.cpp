@@ -11,17 +11,13 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
-#include <wx/mstream.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace
 {
-constexpr int kListPage = 1;
 const char* const kTitle = "Tavrel for Windows";
 const char* const kRecentGroup = "/Recent File List";
 }
@@ -35,7 +31,8 @@ wxEND_EVENT_TABLE()
 TavrelFrame::TavrelFrame(wxWindow* parent)
     : FrmTavrel(parent, wxID_ANY, kTitle, wxDefaultPosition, wxSize(640, 480),
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_fileHistory(RECENT_FILE_COUNT, ID_RECENT_FIRST)
+      m_fileHistory(RECENT_FILE_COUNT, ID_RECENT_FIRST),
+      m_sync(*m_notebook, *m_editor, *m_treeList)
 {
     SetStatusText(wxString(), 0);
     SetStatusText(_("Tavrel V 2.1"), 1);
@@ -94,47 +91,15 @@ void TavrelFrame::OnClearHistory(wxCommandEvent&)
 
 // ---- the two views -----------------------------------------------------------
 
-void TavrelFrame::RebuildTree()
-{
-    const wxCharBuffer text = m_editor->GetTextRaw();
-    const char* bytes = text.data() ? text.data() : "";
-    wxMemoryInputStream stream(bytes, std::strlen(bytes));
-    m_treeList->LoadXml(stream);
-}
-
-void TavrelFrame::WriteBackTree()
-{
-    wxMemoryOutputStream out;
-    // The editor holds UTF-8, whatever the text declared when it was read.
-    m_treeList->m_doc.SetFileEncoding("UTF-8");
-    m_treeList->m_doc.Save(out, 2);
-    std::vector<char> bytes(out.GetLength());
-    out.CopyTo(bytes.data(), bytes.size());
-    m_editor->ReplaceData(bytes.data(), static_cast<int>(bytes.size()));
-}
-
-void TavrelFrame::WriteBackShownTree()
-{
-    if (m_notebook->GetSelection() != kListPage || !m_treeList->m_modified)
-        return;
-    WriteBackTree();
-    // The text now holds the tree's changes; writing them again when the
-    // page changes would only add a second, identical replacement.
-    m_treeList->m_modified = false;
-}
-
 void TavrelFrame::OnPageChanged(wxNotebookEvent& event)
 {
-    if (event.GetSelection() == kListPage)
-        RebuildTree();
-    else if (m_treeList->m_modified)
-        WriteBackTree();
+    m_sync.PageChanged(event.GetSelection());
     event.Skip();
 }
 
 void TavrelFrame::OnTreeDoubleClick(wxMouseEvent& event)
 {
-    m_treeList->EditSelectedValue();
+    m_sync.DoubleClicked(event);
     event.Skip();
 }
 
@@ -165,7 +130,7 @@ wxString TavrelFrame::AskSavePath()
 
 bool TavrelFrame::SaveDocument()
 {
-    WriteBackShownTree();
+    m_sync.UpdateText();
     if (!m_editor->GetFileName().empty() || !m_editor->GetModify())
         return m_editor->Save();
 
@@ -183,15 +148,14 @@ bool TavrelFrame::OpenFile(const wxString& path)
     // A missing file is reported by the editor and replaces nothing, so
     // there is nothing to ask about.
     if (wxFileExists(path)) {
-        WriteBackShownTree();
+        m_sync.UpdateText();
         if (!ConfirmDiscard())
             return false;
     }
     if (!m_editor->LoadFile(path))
         return false;
     SetTitle(path);
-    if (m_notebook->GetSelection() == kListPage)
-        RebuildTree();
+    m_sync.TextReplaced();
     m_fileHistory.AddFileToHistory(path);
     return true;
 }
@@ -207,13 +171,12 @@ void TavrelFrame::OnOpen(wxCommandEvent&)
 
 void TavrelFrame::OnNew(wxCommandEvent&)
 {
-    WriteBackShownTree();
+    m_sync.UpdateText();
     if (!m_editor->NewFile([this] { return SaveDocument(); }))
         return;
     // The old tree belongs to the old document: it must never be written
     // into the new one.
-    m_treeList->m_doc = wxXmlDocument();
-    RebuildTree();
+    m_sync.TextReplaced();
     SetTitle(kTitle);
 }
 
@@ -227,14 +190,14 @@ void TavrelFrame::OnSaveAs(wxCommandEvent&)
     const wxString path = AskSavePath();
     if (path.empty())
         return;
-    WriteBackShownTree();
+    m_sync.UpdateText();
     if (m_editor->SaveFile(path))
         m_fileHistory.AddFileToHistory(path);
 }
 
 bool TavrelFrame::CloseWindow()
 {
-    WriteBackShownTree();
+    m_sync.UpdateText();
     if (!ConfirmDiscard())
         return false;
     if (g_windowPosition)
@@ -277,6 +240,8 @@ bool TavrelFrame::HasPrintableText() const
 
 void TavrelFrame::OnPrint(wxCommandEvent&)
 {
+    // The printout shows the text, which must hold the List View's changes.
+    m_sync.UpdateText();
     if (!g_printData || !HasPrintableText())
         return;
     wxPrintDialogData data(*g_printData);
@@ -304,6 +269,7 @@ wxRect TavrelFrame::GetPreviewRect() const
 
 void TavrelFrame::OnPrintPreview(wxCommandEvent&)
 {
+    m_sync.UpdateText();
     if (!g_printData || !HasPrintableText())
         return;
     wxPrintDialogData data(*g_printData);
@@ -343,7 +309,7 @@ void TavrelFrame::ForwardToEditor(wxEvent& event)
 {
     // An event the editor leaves unhandled climbs back up to this window;
     // it must not come round again.
-    if (!m_editor || m_forwarding)
+    if (!m_editor || m_forwarding || !m_sync.MayForward(event.GetId()))
         return;
     m_forwarding = true;
     m_editor->GetEventHandler()->ProcessEvent(event);
@@ -372,12 +338,12 @@ void TavrelFrame::OnToggleReadOnly(wxCommandEvent& event) { ForwardToEditor(even
 
 void TavrelFrame::OnUpdateUndo(wxUpdateUIEvent& event)
 {
-    event.Enable(!m_editor->GetReadOnly() && m_editor->CanUndo());
+    event.Enable(m_sync.MayForward(wxID_UNDO) && !m_editor->GetReadOnly() && m_editor->CanUndo());
 }
 
 void TavrelFrame::OnUpdateRedo(wxUpdateUIEvent& event)
 {
-    event.Enable(!m_editor->GetReadOnly() && m_editor->CanRedo());
+    event.Enable(m_sync.MayForward(wxID_REDO) && !m_editor->GetReadOnly() && m_editor->CanRedo());
 }
 
 void TavrelFrame::OnUpdateLineNumbers(wxUpdateUIEvent& event)

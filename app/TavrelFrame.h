@@ -3,6 +3,7 @@
 // keeps the "List View" in step with the text, the recent files, the close
 // prompt, printing, and passes edit and view commands on to the editor.
 #include "FrmTavrel.h"
+#include "ListViewSync.h"
 
 #include <wx/filehistory.h>
 
@@ -71,11 +72,6 @@ protected:
 
 private:
     void ForwardToEditor(wxEvent& event);
-    // Writes the List View's document back into the text.
-    void WriteBackTree();
-    // The same, when the List View is shown and holds changes.
-    void WriteBackShownTree();
-    void RebuildTree();
     // Saves the document; an unnamed one goes through a save dialog and
     // takes the chosen name. False when nothing was saved.
     bool SaveDocument();
@@ -91,6 +87,7 @@ private:
     bool HasPrintableText() const;
 
     wxFileHistory m_fileHistory;
+    ListViewSync m_sync;
     bool m_forwarding = false;
 
     wxDECLARE_EVENT_TABLE();

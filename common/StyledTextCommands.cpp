@@ -165,7 +165,12 @@ void StyledTextCommands::ApplyLexerProperties()
 void StyledTextCommands::ReplaceWholeText(const char* utf8)
 {
     WritableScope writable(*this);
+    // Each change notification carries a copy of the changed text: for a
+    // whole document that costs many times the replacement itself.
+    const int mask = GetModEventMask();
+    SetModEventMask(0);
     SetTextRaw(utf8);
+    SetModEventMask(mask);
 }
 
 void StyledTextCommands::ClearWholeText()

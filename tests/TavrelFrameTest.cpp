@@ -330,7 +330,7 @@ TEST_F(TavrelFrameTest, ListViewFollowsTheText)
     ShowPage(1);
     CMyTreeList* tree = frame->GetTreeList();
     ASSERT_NE(tree->m_doc.GetRoot(), nullptr);
-    EXPECT_GT(tree->GetItemCount(), 0);
+    EXPECT_GT(tree->GetCount(), 0u);
 
     // A value changed in the tree reaches the text when the page changes.
     wxXmlNode* value = tree->m_doc.GetRoot()->GetChildren()->GetChildren()->GetNext();

@@ -1,68 +1,242 @@
 #include "CMyTreeList.h"
 
+#include "UserMessage.h"
+#include "ValueText.h"
+#include "XmlLayout.h"
+
+#include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <vector>
+
+// Element names are compared as wide literals: a narrow one would be
+// converted anew for every comparison, for every node.
+namespace
+{
+bool IsScalar(const wxString& name)
+{
+    return name == wxS("string") || name == wxS("real") || name == wxS("integer") ||
+           name == wxS("date") || name == wxS("data");
+}
+
+bool IsBoolean(const wxString& name)
+{
+    return name == wxS("true") || name == wxS("false");
+}
+
+bool IsContainer(const wxString& name)
+{
+    return name == wxS("dict") || name == wxS("array");
+}
+}
 
 CMyTreeList::CMyTreeList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                         long)
-    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator,
-                 "x-treelistctrl")
+                         long style)
+    : xxTreeListCtrl(parent, id, pos, size, style, wxDefaultValidator, "x-treelistctrl")
 {
 }
 
-CMyTreeList::~CMyTreeList() = default;
-
-void CMyTreeList::AddColumn(const wxString& text, int width, int alignment, int, bool, bool)
+CMyTreeList::~CMyTreeList()
 {
-    AppendColumn(text, static_cast<wxListColumnFormat>(alignment), width);
+    // The rows point into the node records; they go first.
+    DeleteRoot();
 }
 
-void CMyTreeList::EditSelectedValue()
+wxXmlNode* CMyTreeList::GetTextNode(const wxXmlNode* element)
 {
+    for (wxXmlNode* child = element ? element->GetChildren() : nullptr; child;
+         child = child->GetNext())
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            return child;
+    return nullptr;
+}
+
+wxXmlNode* CMyTreeList::GetItemNode(const wxTreeItemId& item) const
+{
+    const auto* ref = dynamic_cast<const NodeRef*>(item.IsOk() ? GetItemData(item) : nullptr);
+    return ref ? ref->node : nullptr;
+}
+
+CMyTreeData* CMyTreeList::FindData(const wxTreeItemId& item)
+{
+    for (size_t i = 0; i < m_dataArray.GetCount(); ++i)
+        if (m_dataArray[i].GetId() == item)
+            return &m_dataArray[i];
+    return nullptr;
+}
+
+void CMyTreeList::Clear()
+{
+    ++m_generation;
+    DeleteRoot();
+    m_nodeRefs.clear();
+    m_dataArray.Clear();
+    m_modified = false;
+    m_doc = wxXmlDocument();
 }
 
 void CMyTreeList::LoadXml(wxInputStream& stream)
 {
-    DeleteAllItems();
-    m_modified = false;
-    if (stream.GetLength() == 0)
+    Clear();
+    if (stream.GetLength() == 0 || !LoadDocument(stream))
         return;
-    {
-        wxXmlDocument doc;
-        wxLogNull quiet;
-        if (doc.Load(stream, "UTF-8", 0))
-            m_doc = doc;
-    }
     if (m_doc.GetRoot())
-        AddNodes(m_doc.GetRoot(), 0, wxString());
+        AddNodes(wxTreeItemId(), m_doc.GetRoot());
+    if (GetRootItem().IsOk())
+        Expand(GetRootItem());
 }
 
-void CMyTreeList::AddNodes(const wxXmlNode* node, int depth, const wxString& key)
+bool CMyTreeList::LoadDocument(wxInputStream& stream)
 {
-    const wxString name = node->GetName();
-    if (name == "plist") {
-        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
-            if (child->GetType() == wxXML_ELEMENT_NODE)
-                AddNodes(child, depth, wxString());
+    const wxFileOffset length = stream.GetLength();
+    if (length <= 0)
+        return false;
+    std::vector<char> bytes(static_cast<size_t>(length));
+    stream.Read(bytes.data(), bytes.size());
+    bytes.resize(stream.LastRead());
+    const XmlLayout layout = ScanXmlLayout(bytes.data(), bytes.size());
+    if (layout.depth > kMaxXmlDepth) {
+        UserMessage::Show("Invalid plist.");
+        return false;
+    }
+    bool loaded = false;
+    {
+        wxLogNull quiet;
+        wxMemoryInputStream compact(layout.text.data(), layout.text.size());
+        loaded = m_doc.Load(compact, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
+    }
+    if (!loaded) {
+        // The toolkit reports the error; read the text as the user sees it,
+        // so that the report names the right line.
+        wxMemoryInputStream shown(bytes.data(), bytes.size());
+        wxXmlDocument().Load(shown, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
+        m_doc = wxXmlDocument();
+    }
+    return loaded;
+}
+
+wxTreeItemId CMyTreeList::AddRow(const wxTreeItemId& parent, const wxString& key,
+                                 bool rootFallback, const wxString& type)
+{
+    wxTreeItemId row;
+    if (parent.IsOk())
+        row = AppendItem(parent, key);
+    else if (rootFallback)
+        row = AddRoot(wxS("Root"));
+    if (row.IsOk())
+        SetItemText(row, 1, type);
+    return row;
+}
+
+void CMyTreeList::SetNode(const wxTreeItemId& row, wxXmlNode* node)
+{
+    m_nodeRefs.emplace_back(node);
+    SetItemData(row, &m_nodeRefs.back());
+}
+
+void CMyTreeList::FillValue(const wxTreeItemId& row, wxXmlNode* element)
+{
+    if (!row.IsOk())
+        return;
+    wxXmlNode* textNode = GetTextNode(element);
+    const wxString text = textNode ? textNode->GetContent() : wxString();
+    const wxString& name = element->GetName();
+    if (text.empty()) {
+        // Without text the row edits the element, which then gets one.
+        if (name != wxS("data"))
+            SetNode(row, textNode ? textNode : element);
         return;
     }
-    const bool container = name == "dict" || name == "array";
-    const bool boolean = name == "true" || name == "false";
-    const long row = InsertItem(GetItemCount(),
-                                wxString(' ', 4 * depth) + (depth == 0 ? wxString("Root") : key));
-    SetItem(row, 1, boolean ? wxString("boolean") : name);
-    if (!container)
-        SetItem(row, 2, boolean ? name : name == "data" ? wxString("...") : node->GetNodeContent());
-    if (!container)
+    if (name == wxS("data")) {
+        SetItemText(row, 2, wxS("..."));
+        CMyTreeData record;
+        record.DecodeBase64(text);
+        record.m_node = textNode;
+        record.SetId(row);
+        m_dataArray.Add(record);
         return;
-    wxString childKey;
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        if (child->GetName() == "key") {
-            childKey = child->GetNodeContent();
+    }
+    wxString shown = text;
+    if (name == wxS("date"))
+        ValueText::UtcToLocal(text, &shown);
+    SetItemText(row, 2, shown);
+    SetNode(row, textNode);
+}
+
+void CMyTreeList::AddNodes(const wxTreeItemId& parent, wxXmlNode* first)
+{
+    // One run per sibling list: the row its members go under, and the row
+    // added last in it, under which the children of a node that added no
+    // row of its own go.
+    struct Run
+    {
+        wxTreeItemId parent;
+        wxTreeItemId current;
+        wxXmlNode* next;
+    };
+    std::vector<Run> runs{{parent, parent, first}};
+    while (!runs.empty()) {
+        Run& run = runs.back();
+        wxXmlNode* node = run.next;
+        if (!node) {
+            runs.pop_back();
             continue;
         }
-        AddNodes(child, depth + 1, childKey);
-        childKey.clear();
+        const wxTreeItemId under = run.parent;
+        wxTreeItemId added;
+        wxString unknown;
+        const wxString name = node->GetType() == wxXML_ELEMENT_NODE ? node->GetName() : wxString();
+        if (name.empty() || name == wxS("plist")) {
+        } else if (IsContainer(name)) {
+            added = AddRow(under, wxString(), true, name);
+        } else if (IsScalar(name)) {
+            added = AddRow(under, wxString(), true, name);
+            FillValue(added, node);
+        } else if (IsBoolean(name)) {
+            added = AddRow(under, wxString(), true, wxS("boolean"));
+            if (added.IsOk()) {
+                SetItemText(added, 2, name);
+                SetNode(added, node);
+            }
+        } else if (name == wxS("key")) {
+            const wxString key = node->GetNodeContent();
+            if (!key.empty()) {
+                wxXmlNode* value = node->GetNext();
+                if (!value) {
+                    runs.pop_back();
+                    continue;
+                }
+                node = value;
+                const wxString valueName =
+                    value->GetType() == wxXML_ELEMENT_NODE ? value->GetName() : wxString();
+                if (valueName.empty()) {
+                } else if (IsScalar(valueName)) {
+                    added = AddRow(under, key, false, valueName);
+                    FillValue(added, value);
+                } else if (IsBoolean(valueName)) {
+                    added = AddRow(under, key, false, wxS("boolean"));
+                    if (added.IsOk()) {
+                        SetItemText(added, 2, valueName);
+                        SetNode(added, value);
+                    }
+                } else if (IsContainer(valueName)) {
+                    added = AddRow(under, key, false, valueName);
+                } else {
+                    unknown = valueName;
+                }
+            }
+        } else {
+            unknown = name;
+        }
+        if (added.IsOk())
+            run.current = added;
+        run.next = node->GetNext();
+        const wxTreeItemId childParent = run.current;
+        // `run` may move when the vector grows.
+        if (wxXmlNode* child = node->GetChildren())
+            runs.push_back({childParent, childParent, child});
+        if (!unknown.empty())
+            UserMessage::Show(_("XML Error!\n") + unknown, _("Error"));
     }
 }

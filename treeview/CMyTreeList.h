@@ -1,34 +1,97 @@
 #pragma once
-// The "List View" of the document: the XML text read into an XML document
-// object and shown as rows of key, type and value. This stand-in lists the
-// rows flat, indented by depth, and does not edit values yet; it keeps the
-// interface its owners use (LoadXml, m_doc, m_modified, EditSelectedValue,
-// AddColumn).
-#include <wx/listctrl.h>
+// The "List View": a property-list document shown as rows of key, type and
+// value on the tree-list control. The tree holds its own XML document built
+// from the "XML View" text; single values are changed through dialogs right
+// in that document, and the owner writes it back into the text (see
+// ListViewSync, which does this for both owners).
+#include "CMyTreeData.h"
+#include "xxTreeListCtrl.h"
+
 #include <wx/stream.h>
 #include <wx/xml/xml.h>
 
-class CMyTreeList : public wxListCtrl
+#include <deque>
+
+class CMyTreeList : public xxTreeListCtrl
 {
 public:
+    // The owners pass style 0x2009: buttons, lines at the root, full-row
+    // highlight, the root row shown.
     CMyTreeList(wxWindow* parent, wxWindowID id = wxID_ANY,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                long style = 0);
+                long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_FULL_ROW_HIGHLIGHT);
     ~CMyTreeList() override;
 
-    // Rebuilds the rows from XML text (UTF-8) and clears m_modified. Text
-    // that does not parse leaves the previous document in m_doc.
+    // Rebuilds everything from XML text (UTF-8) and clears m_modified. Text
+    // that is empty, does not parse or nests too deeply leaves the tree
+    // empty and without a document, so nothing stale can be written back.
     void LoadXml(wxInputStream& stream);
-    // Value editing of the selected row; not offered by this stand-in.
-    void EditSelectedValue();
-    void AddColumn(const wxString& text, int width = 100, int alignment = wxLIST_FORMAT_LEFT,
-                   int image = -1, bool shown = true, bool editable = false);
+    // Empties the tree and forgets its document and changes.
+    void Clear();
 
-    // The document shown; its owner writes it back into the text.
+    // Asks for a new value of the selected row in the dialog of its type and
+    // stores an accepted one in the document and the row.
+    void EditSelectedValue();
+    // Hands a binary value to the side editor its content calls for and
+    // takes the changed bytes back. Not built yet: does nothing.
+    void EditData(CMyTreeData& record, const wxString& key);
+
+    // The first text or CDATA child of an element, or null.
+    static wxXmlNode* GetTextNode(const wxXmlNode* element);
+    // The node a value row edits: the text node of a string, real, integer
+    // or date (the element itself while it has no text), the element of a
+    // boolean; null for containers and binary values.
+    wxXmlNode* GetItemNode(const wxTreeItemId& item) const;
+    // The record of a binary value's row, or null.
+    CMyTreeData* FindData(const wxTreeItemId& item);
+
+    // Counts the rebuilds: rows, nodes and records taken before a modal
+    // dialog are stale when it changed meanwhile.
+    unsigned GetGeneration() const { return m_generation; }
+
+    // The document shown. Its owner writes it back through ListViewSync.
     wxXmlDocument m_doc;
-    // A value was changed here and not yet written back.
+    // One record per binary value, in the order of their rows.
+    CMyTreeDataArray m_dataArray;
+    // A value was changed here since the last rebuild.
     bool m_modified = false;
 
 private:
-    void AddNodes(const wxXmlNode* node, int depth, const wxString& key);
+    // The item data of a value row: which node of m_doc it edits.
+    struct NodeRef : wxTreeItemData
+    {
+        explicit NodeRef(wxXmlNode* n) : node(n) {}
+        wxXmlNode* node;
+    };
+
+    // Reads the stream into m_doc, keeping white space only inside value
+    // elements; false (and m_doc empty) when that fails.
+    bool LoadDocument(wxInputStream& stream);
+    // Adds the rows of `first` and its following siblings under `parent`,
+    // and of all their descendants; iterative, whatever the depth.
+    void AddNodes(const wxTreeItemId& parent, wxXmlNode* first);
+    // A new row under `parent`, or the root row "Root" when `parent` is
+    // invalid and `rootFallback` is set.
+    wxTreeItemId AddRow(const wxTreeItemId& parent, const wxString& key, bool rootFallback,
+                        const wxString& type);
+    // Fills in the value of a string, real, integer, date or data row.
+    void FillValue(const wxTreeItemId& row, wxXmlNode* element);
+    void SetNode(const wxTreeItemId& row, wxXmlNode* node);
+
+    // Value editing by type; `row`, `node` and `value` as read before.
+    void EditBoolean(const wxTreeItemId& row, wxXmlNode* node, const wxString& key,
+                     const wxString& value);
+    void EditText(const wxTreeItemId& row, wxXmlNode* node, const wxString& key,
+                  const wxString& type, const wxString& value);
+    void EditDate(const wxTreeItemId& row, wxXmlNode* node, const wxString& key,
+                  const wxString& value);
+    // Asks for text in the toolkit's entry dialog; false when cancelled or
+    // when the tree was rebuilt meanwhile.
+    bool AskText(const wxString& key, const wxString& value, size_t maxLength, wxString* typed);
+    // Stores a new value and shows it in the row.
+    void Store(const wxTreeItemId& row, wxXmlNode* node, const wxString& stored,
+               const wxString& shown);
+
+    std::deque<NodeRef> m_nodeRefs;
+    unsigned m_generation = 0;
 };

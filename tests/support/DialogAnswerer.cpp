@@ -1,6 +1,7 @@
 #include "DialogAnswerer.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -21,7 +22,8 @@ void DialogAnswerer::ExpectMessage(int id, const wxString& description)
                               if (!dynamic_cast<wxMessageDialog*>(dialog))
                                   return wxID_NONE;
                               return id;
-                          }});
+                          },
+                          {}});
 }
 
 void DialogAnswerer::ExpectFile(const wxString& path)
@@ -34,12 +36,19 @@ void DialogAnswerer::ExpectFile(const wxString& path)
                                   return wxID_CANCEL;
                               files->SetPath(path);
                               return wxID_OK;
-                          }});
+                          },
+                          {}});
 }
 
 void DialogAnswerer::ExpectDialog(const wxString& description, Answer answer)
 {
-    m_expected.push_back({description, std::move(answer)});
+    m_expected.push_back({description, std::move(answer), {}});
+}
+
+void DialogAnswerer::ExpectRunning(const wxString& description,
+                                   std::function<void(wxDialog*)> during)
+{
+    m_expected.push_back({description, {}, std::move(during)});
 }
 
 wxString DialogAnswerer::LastMessage() const
@@ -76,6 +85,18 @@ int DialogAnswerer::Enter(wxDialog* dialog)
     if (!m_expected.empty()) {
         Expectation e = std::move(m_expected.front());
         m_expected.pop_front();
+        if (e.during) {
+            // The dialog stays alive until its loop ends, which happens only
+            // after this call returns to it.
+            wxTheApp->CallAfter([dialog, during = std::move(e.during)] {
+                during(dialog);
+                if (dialog->IsModal()) {
+                    ADD_FAILURE() << "The dialog was still running after the test's steps";
+                    dialog->EndModal(wxID_CANCEL);
+                }
+            });
+            return wxID_NONE;
+        }
         const int result = e.answer(dialog);
         if (result != wxID_NONE)
             return result;

@@ -32,6 +32,10 @@ public:
     void ExpectFile(const wxString& path);
     // The next modal dialog is handed to `answer`, whose result ends it.
     void ExpectDialog(const wxString& description, Answer answer);
+    // The next modal dialog really runs; once its modal loop is up, `during`
+    // drives its controls and ends it (a click on OK or Cancel). A dialog
+    // still running after `during` fails the test and is cancelled.
+    void ExpectRunning(const wxString& description, std::function<void(wxDialog*)> during);
 
     // Every dialog shown since the last Reset, in order.
     const std::vector<ShownDialog>& Shown() const { return m_shown; }
@@ -50,6 +54,7 @@ private:
     {
         wxString description;
         Answer answer;
+        std::function<void(wxDialog*)> during;
     };
     std::deque<Expectation> m_expected;
     std::vector<ShownDialog> m_shown;

@@ -1,0 +1,163 @@
+// Switching to the List View and writing it back, for generated documents of
+// 10,000 and 100,000 values (about 1 and 10 MB of XML), beside their peers:
+// parsing the same text into an XML document, and serialising that
+// document. Prints both ratios (goal: under 2) and the time per value,
+// which must stay flat as the document grows. Each figure is the best of
+// three runs.
+#include "BenchTiming.h"
+#include "CMyEditor.h"
+#include "CMyTreeList.h"
+#include "ListViewSync.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/mstream.h>
+#include <wx/notebook.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+using BenchTiming::Seconds;
+
+namespace
+{
+// The best of three runs: the first run of each also pays for the memory it
+// is the first to touch, which on a virtual machine costs more than the work.
+double Best(const std::function<void()>& work)
+{
+    double best = Seconds(work);
+    for (int i = 0; i < 2; ++i)
+        best = std::min(best, Seconds(work));
+    return best;
+}
+
+// A dictionary of dictionaries with ten values each, of every type.
+std::string Document(size_t values)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                      "<plist version=\"1.0\">\n<dict>\n";
+    char line[256];
+    for (size_t group = 0; group < values / 10; ++group) {
+        std::snprintf(line, sizeof line, "\t<key>group %zu</key>\n\t<dict>\n", group);
+        xml += line;
+        for (int i = 0; i < 10; ++i) {
+            const char* value = nullptr;
+            switch (i % 5) {
+            case 0:
+                value = "<string>The quick brown fox jumps over the lazy dog, again and "
+                        "again</string>";
+                break;
+            case 1:
+                value = "<integer>1234567890</integer>";
+                break;
+            case 2:
+                value = "<date>2024-03-31T01:30:00Z</date>";
+                break;
+            case 3:
+                value = "<data>\n\t\tVGhlIHF1aWNrIGJyb3duIGZveCBqdW1wcyBvdmVyIHRoZSBsYXp5IGRvZw==\n"
+                        "\t\t</data>";
+                break;
+            default:
+                value = i == 4 ? "<true/>" : "<real>3.1415926535897931</real>";
+                break;
+            }
+            std::snprintf(line, sizeof line, "\t\t<key>entry number %d</key>\n\t\t%s\n", i, value);
+            xml += line;
+        }
+        xml += "\t</dict>\n";
+    }
+    xml += "</dict>\n</plist>\n";
+    return xml;
+}
+
+void Run(wxFrame* frame, size_t values)
+{
+    const std::string xml = Document(values);
+
+    auto* book = new wxNotebook(frame, wxID_ANY);
+    auto* editor = new CMyEditor(book);
+    auto* tree = new CMyTreeList(book);
+    tree->AddColumn("Key", 200);
+    tree->AddColumn("Type", 200);
+    tree->AddColumn("Value", 140);
+    book->AddPage(editor, "XML View", true);
+    book->AddPage(tree, "List View", false);
+    frame->SetSize(800, 600);
+    frame->Layout();
+    editor->InitializeStyles();
+    editor->SetTextRaw(xml.c_str());
+    ListViewSync sync(*book, *editor, *tree);
+
+    wxXmlDocument peer;
+    const double parse = Best([&] {
+        wxMemoryInputStream stream(xml.data(), xml.size());
+        if (!peer.Load(stream, "UTF-8", 0))
+            BenchTiming::Fail("the peer could not parse the document");
+    });
+    const double serialise = Best([&] {
+        wxMemoryOutputStream out;
+        peer.Save(out, 2);
+    });
+
+    // The switch: the page is shown (ChangeSelection sends no event), the
+    // tree is rebuilt, and the first idle time lays it out.
+    double rebuild = 0, layout = 0, writeBack = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double r = Seconds([&] {
+            book->ChangeSelection(1);
+            sync.PageChanged(1);
+        });
+        if (tree->GetCount() < values)
+            BenchTiming::Fail("the tree lacks rows");
+        const double l = Seconds([&] {
+            wxTheApp->ProcessIdle();
+            tree->GetMainWindow()->Update();
+        });
+        tree->m_modified = true;
+        editor->SetSavePoint();
+        const double w = Seconds([&] {
+            book->ChangeSelection(0);
+            sync.PageChanged(0);
+        });
+        if (!editor->GetModify())
+            BenchTiming::Fail("nothing was written back");
+        if (i == 0 || r + l < rebuild + layout) {
+            rebuild = r;
+            layout = l;
+        }
+        writeBack = i == 0 ? w : std::min(writeBack, w);
+    }
+
+    const double toList = rebuild + layout;
+    std::printf("N=%-7zu %5.1f MB  parse %6.0f ms  switch to list %6.0f ms (rebuild %6.0f, layout "
+                "%4.0f) = %4.2fx, %5.2f us/value\n",
+                values, xml.size() / 1e6, parse * 1e3, toList * 1e3, rebuild * 1e3, layout * 1e3,
+                toList / parse, toList * 1e6 / values);
+    std::printf("           serialise %6.0f ms  write back %6.0f ms = %4.2fx, %5.2f us/value\n",
+                serialise * 1e3, writeBack * 1e3, writeBack / serialise,
+                writeBack * 1e6 / values);
+    book->Destroy();
+}
+}
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
+        return 2;
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    frame->Show();
+    for (size_t values : {10000u, 100000u})
+        Run(frame, values);
+    frame->Destroy();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,395 @@
+// The List View in the main window, driven as a user does: double-clicks on
+// rows, the value dialogs answered through their own buttons, keys pressed
+// on the tree, and the file on disk checked afterwards.
+#include "CMyEditor.h"
+#include "CMyTreeList.h"
+#include "CPlistXml.h"
+#include "SettingsStore.h"
+#include "TavrelFrame.h"
+#include "TavrelIds.h"
+#include "TestSupport.h"
+#include "ValueDialogs.h"
+#include "XmlLayout.h"
+
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/textdlg.h>
+#include <wx/timectrl.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace TestSupport;
+
+namespace
+{
+std::string Plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n" +
+           body + "\n</plist>\n";
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class ListViewTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        tzset();
+        SettingsStore::Create();
+        frame = new TavrelFrame(nullptr);
+        frame->SetSize(0, 0, 800, 600);
+        frame->Show();
+        Pump();
+        tree = frame->GetTreeList();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->GetEditor()->SetSavePoint();
+            frame->Destroy();
+        }
+        Pump();
+        SettingsStore::Destroy();
+        unsetenv("TZ");
+        tzset();
+        GuiTest::TearDown();
+    }
+
+    // Opens `xml` (or its binary form) from a file and shows the List View.
+    wxString OpenOnList(const std::string& xml, bool binary = false)
+    {
+        const wxString path = dir.File("doc.plist");
+        if (binary) {
+            CPlistXml converter;
+            EXPECT_TRUE(converter.SaveFile(path, xml.data(), xml.size(), PLIST_FILE_BINARY));
+        } else {
+            WriteFile(path, xml);
+        }
+        EXPECT_TRUE(frame->OpenFile(path));
+        ShowPage(1);
+        return path;
+    }
+
+    void ShowPage(int page)
+    {
+        frame->GetNotebook()->SetSelection(page);
+        Pump();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame.get());
+        frame->GetEventHandler()->ProcessEvent(event);
+        Pump();
+    }
+
+    std::string Text() { return std::string(frame->GetEditor()->GetTextRaw().data()); }
+
+    // The first row, in pre-order, whose key is `key`.
+    wxTreeItemId Row(const wxString& key)
+    {
+        for (wxTreeItemId item = tree->GetRootItem(); item.IsOk(); item = tree->GetNext(item))
+            if (tree->GetItemText(item, 0) == key)
+                return item;
+        ADD_FAILURE() << "no row " << key.utf8_string();
+        return wxTreeItemId();
+    }
+
+    // Screen point of a row: its middle, at `x` pixels into the rows.
+    wxPoint RowPoint(const wxTreeItemId& item, int x = 470)
+    {
+        tree->GetMainWindow()->Update();
+        wxRect r;
+        tree->GetBoundingRect(item, r);
+        return tree->GetMainWindow()->ClientToScreen(wxPoint(x, r.y + r.height / 2));
+    }
+
+    static void WaitFor(const std::function<bool()>& done, int rounds = 100)
+    {
+        for (int i = 0; i < rounds && !done(); ++i) {
+            wxMilliSleep(10);
+            Pump(1);
+        }
+    }
+
+    // Double-clicks the screen point with the real mouse and waits until
+    // `done` holds (or a while, when it never does).
+    void DoubleClickAt(const wxPoint& point, const std::function<bool()>& done)
+    {
+        sim.MouseMove(point);
+        Pump();
+        sim.MouseDblClick();
+        WaitFor(done, 30);
+    }
+
+    void DoubleClick(const wxTreeItemId& item)
+    {
+        ASSERT_TRUE(item.IsOk());
+        DoubleClickAt(RowPoint(item), [&] { return dialogsDone; });
+        EXPECT_TRUE(dialogsDone) << "no value dialog ran";
+        dialogsDone = false;
+    }
+
+    // Clicks a button of a running dialog with the real mouse and waits
+    // until the dialog has ended.
+    void Press(wxDialog* dialog, int id)
+    {
+        wxWindow* button = dialog->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        Pump();
+        sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        Pump();
+        sim.MouseClick();
+        WaitFor([&] { return !dialog->IsModal(); });
+    }
+
+    // The next value dialog: `set` changes its controls, then `button` is
+    // pressed.
+    template <typename Dialog>
+    void Answer(int button, std::function<void(Dialog&)> set = {})
+    {
+        Dialogs().ExpectRunning("value dialog", [this, button, set](wxDialog* dialog) {
+            auto* typed = dynamic_cast<Dialog*>(dialog);
+            EXPECT_NE(typed, nullptr) << "another dialog: " << dialog->GetTitle().utf8_string();
+            if (typed && set)
+                set(*typed);
+            Press(dialog, button);
+            dialogsDone = true;
+        });
+    }
+
+    void AnswerText(const wxString& text)
+    {
+        Answer<wxTextEntryDialog>(wxID_OK, [text](wxTextEntryDialog& d) { d.SetValue(text); });
+    }
+
+    TempDir dir;
+    wxWeakRef<TavrelFrame> frame;
+    CMyTreeList* tree = nullptr;
+    wxUIActionSimulator sim;
+    bool dialogsDone = false;
+};
+
+const std::string kDoc = Plist("<dict>\n"
+                               "\t<key>name</key>\n\t<string>foo</string>\n"
+                               "\t<key>count</key>\n\t<integer>3</integer>\n"
+                               "\t<key>when</key>\n\t<date>2024-01-15T23:30:00Z</date>\n"
+                               "\t<key>on</key>\n\t<true/>\n"
+                               "\t<key>blank</key>\n\t<string>  </string>\n"
+                               "\t<key>empty</key>\n\t<string/>\n"
+                               "\t<key>sub</key>\n\t<dict>\n\t\t<key>x</key>\n\t\t<real>1</real>\n"
+                               "\t</dict>\n"
+                               "</dict>");
+}
+
+TEST_F(ListViewTest, ChangedValuesAreSavedInTheFileBinaryForm)
+{
+    const wxString path = OpenOnList(kDoc, true);
+
+    AnswerText("bar");
+    DoubleClick(Row("name"));
+    EXPECT_EQ(tree->GetItemText(Row("name"), 2), "bar");
+    EXPECT_TRUE(tree->m_modified);
+
+    AnswerText("0042");
+    DoubleClick(Row("count"));
+    EXPECT_EQ(tree->GetItemText(Row("count"), 2), "42");
+
+    ASSERT_EQ(tree->GetItemText(Row("when"), 2), "2024-01-16 00:30:00");
+    Answer<CDlgDateEntry>(wxID_OK, [](CDlgDateEntry& d) {
+        // A summer date: stored with the summer offset.
+        const wxDateTime when(5, wxDateTime::Jul, 2024, 9, 15, 0);
+        d.GetDatePicker()->SetValue(when);
+        d.GetTimePicker()->SetValue(when);
+    });
+    DoubleClick(Row("when"));
+    EXPECT_EQ(tree->GetItemText(Row("when"), 2), "2024-07-05 09:15:00");
+
+    // Ctrl+S on the tree saves: the text takes the tree's changes first.
+    tree->GetMainWindow()->SetFocus();
+    Pump();
+    sim.Char('S', wxMOD_CONTROL);
+    WaitFor([&] { return !tree->m_modified; });
+    EXPECT_FALSE(tree->m_modified);
+    EXPECT_FALSE(frame->GetEditor()->GetModify());
+    CPlistXml reader;
+    int format = 0;
+    const char* saved = reader.LoadFile(path, &format);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(format, PLIST_FILE_BINARY);
+    EXPECT_TRUE(Contains(saved, "<string>bar</string>")) << saved;
+    EXPECT_TRUE(Contains(saved, "<integer>42</integer>")) << saved;
+    EXPECT_TRUE(Contains(saved, "<date>2024-07-05T07:15:00Z</date>")) << saved;
+    EXPECT_TRUE(Contains(saved, "<string>  </string>")) << saved;
+}
+
+TEST_F(ListViewTest, UntouchedOrCancelledDialogsChangeNothing)
+{
+    const std::string longText(100, 'w');
+    const std::string doc = Plist("<dict><key>long</key><string>" + longText +
+                                  "</string><key>big</key><integer>-2147483648</integer>"
+                                  "<key>on</key><true/></dict>");
+    OpenOnList(doc);
+
+    // OK on the prefilled value: the entry's length limit does not cut it.
+    Answer<wxTextEntryDialog>(wxID_OK);
+    DoubleClick(Row("long"));
+    Answer<wxTextEntryDialog>(wxID_OK);
+    DoubleClick(Row("big"));
+    EXPECT_FALSE(tree->m_modified);
+    EXPECT_EQ(tree->GetItemText(Row("long"), 2), longText);
+
+    Answer<CDlgBooleanEntry>(wxID_CANCEL, [](CDlgBooleanEntry& d) {
+        EXPECT_TRUE(d.GetCheckBox()->GetValue());
+        EXPECT_EQ(d.GetSize(), wxSize(600, 170));
+        d.GetCheckBox()->SetValue(false);
+    });
+    DoubleClick(Row("on"));
+    EXPECT_FALSE(tree->m_modified);
+    ShowPage(0);
+    EXPECT_EQ(Text(), doc);
+    EXPECT_FALSE(frame->GetEditor()->GetModify());
+}
+
+TEST_F(ListViewTest, EditsKeepWhiteSpaceAndFillEmptyStrings)
+{
+    OpenOnList(kDoc);
+    EXPECT_EQ(tree->GetItemText(Row("blank"), 2), "  ");
+
+    Answer<CDlgBooleanEntry>(wxID_OK,
+                             [](CDlgBooleanEntry& d) { d.GetCheckBox()->SetValue(false); });
+    DoubleClick(Row("on"));
+    AnswerText("filled");
+    DoubleClick(Row("empty"));
+    ShowPage(0);
+    const std::string text = Text();
+    EXPECT_TRUE(Contains(text, "<key>on</key>\n    <false/>")) << text;
+    EXPECT_TRUE(Contains(text, "<string>  </string>")) << text;
+    EXPECT_TRUE(Contains(text, "<string>filled</string>")) << text;
+    EXPECT_TRUE(frame->GetEditor()->GetModify());
+    // The write-back is one step of the text's history.
+    frame->GetEditor()->Undo();
+    EXPECT_EQ(Text(), kDoc);
+}
+
+TEST_F(ListViewTest, RefusedNumbersAreExplainedAndKeepTheValue)
+{
+    OpenOnList(kDoc);
+    AnswerText("12a");
+    Dialogs().ExpectMessage(wxID_OK);
+    DoubleClick(Row("count"));
+    EXPECT_EQ(Dialogs().LastMessage(), "Please enter a integer.");
+
+    tree->Expand(Row("sub"));
+    Pump();
+    AnswerText("1e5");
+    Dialogs().ExpectMessage(wxID_OK);
+    DoubleClick(Row("x"));
+    EXPECT_EQ(Dialogs().LastMessage(), "Please enter a number.");
+
+    AnswerText("1.0");
+    DoubleClick(Row("x"));
+    EXPECT_EQ(tree->GetItemText(Row("x"), 2), "1");
+    EXPECT_FALSE(tree->m_modified);
+}
+
+TEST_F(ListViewTest, DoubleClickEditsOnlyTheSelectedRowItHits)
+{
+    OpenOnList(kDoc);
+    const wxTreeItemId name = Row("name");
+    tree->SelectItem(name);
+    Pump();
+    // Any dialog now fails the test: the answerer expects none.
+    const auto never = [] { return false; };
+
+    // Below the last row, and on the expander button of "sub".
+    wxRect last;
+    tree->GetBoundingRect(Row("sub"), last);
+    DoubleClickAt(tree->GetMainWindow()->ClientToScreen(wxPoint(300, last.GetBottom() + 60)),
+                  never);
+    tree->SelectItem(name);
+    Pump();
+    const wxTreeItemId sub = Row("sub");
+    wxRect subRect;
+    tree->GetBoundingRect(sub, subRect);
+    int buttonX = 0;
+    for (int x = 0; x < 60 && !buttonX; ++x) {
+        int flags = 0, column = 0;
+        tree->GetMainWindow()->HitTest(wxPoint(x, subRect.y + subRect.height / 2), flags, column);
+        if (flags & wxTREE_HITTEST_ONITEMBUTTON)
+            buttonX = x;
+    }
+    ASSERT_GT(buttonX, 0);
+    DoubleClickAt(RowPoint(sub, buttonX), never);
+    EXPECT_TRUE(tree->IsSelected(name));
+
+    // Read-only text: the List View changes nothing either.
+    Command(ID_TOGGLE_READONLY);
+    DoubleClickAt(RowPoint(name), never);
+    EXPECT_EQ(Dialogs().Shown().size(), 0u);
+}
+
+TEST_F(ListViewTest, CommandsOnTheListViewLeaveTheHiddenTextAlone)
+{
+    const std::string doc = Plist("<dict><key>name</key><string>foo</string></dict>");
+    const wxString path = OpenOnList(doc);
+    ShowPage(0);
+    CMyEditor* editor = frame->GetEditor();
+    editor->GotoPos(static_cast<int>(doc.find("foo")));
+    editor->CopyText(1, "x");
+    ShowPage(1);
+
+    tree->GetMainWindow()->SetFocus();
+    Pump();
+    sim.Char(WXK_DELETE);
+    Pump(10);
+    for (int id : {wxID_DELETE, wxID_CUT, wxID_PASTE, wxID_UNDO, wxID_REDO, wxID_REPLACE})
+        Command(id);
+    sim.Char('S', wxMOD_CONTROL);
+    Pump(10);
+    EXPECT_EQ(Text(), doc);
+    EXPECT_EQ(ReadFile(path), doc);
+    EXPECT_EQ(editor->FindDialog(), nullptr);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+
+    // Back on the text, Delete edits it again.
+    ShowPage(0);
+    Command(wxID_DELETE);
+    EXPECT_TRUE(Contains(Text(), "<string>oo</string>"));
+}
+
+TEST_F(ListViewTest, DeepestAllowedDocumentEditsAndWritesBack)
+{
+    std::string body;
+    const size_t arrays = kMaxXmlDepth - 2;
+    for (size_t i = 0; i < arrays; ++i)
+        body += "<array>";
+    body += "<string>bottom</string>";
+    for (size_t i = 0; i < arrays; ++i)
+        body += "</array>";
+    OpenOnList(Plist(body));
+
+    wxTreeItemId last;
+    for (wxTreeItemId item = tree->GetRootItem(); item.IsOk(); item = tree->GetNext(item))
+        last = item;
+    ASSERT_EQ(tree->GetItemText(last, 2), "bottom");
+    tree->SelectItem(last);
+    AnswerText("changed");
+    tree->EditSelectedValue();
+    EXPECT_TRUE(dialogsDone);
+    ShowPage(0);
+    EXPECT_TRUE(Contains(Text(), "<string>changed</string>"));
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The value-entry dialogs of the List View: a check box for booleans and a
+// date and a time picker for dates. DialogBoolean and DialogDate are the
+// forms; CDlgBooleanEntry and CDlgDateEntry fill them from a value and
+// return the new one as text.
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxStaticText;
+class wxDatePickerCtrl;
+class wxTimePickerCtrl;
+class wxStdDialogButtonSizer;
+class wxButton;
+
+class DialogBoolean : public wxDialog
+{
+public:
+    DialogBoolean(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxString(),
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = wxDEFAULT_DIALOG_STYLE);
+
+protected:
+    // Default: the event passes on, and the toolkit ends the dialog with the
+    // button's id.
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
+
+    wxCheckBox* m_checkBox = nullptr;
+    wxStdDialogButtonSizer* m_buttonSizer = nullptr;
+    wxButton* m_buttonOK = nullptr;
+    wxButton* m_buttonCancel = nullptr;
+};
+
+class DialogDate : public wxDialog
+{
+public:
+    DialogDate(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxString(),
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+               long style = wxDEFAULT_DIALOG_STYLE);
+
+protected:
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
+
+    wxStaticText* m_staticText = nullptr;
+    wxDatePickerCtrl* m_datePicker = nullptr;
+    wxTimePickerCtrl* m_timePicker = nullptr;
+    wxStdDialogButtonSizer* m_buttonSizer = nullptr;
+    wxButton* m_buttonOK = nullptr;
+    wxButton* m_buttonCancel = nullptr;
+};
+
+class CDlgBooleanEntry : public DialogBoolean
+{
+public:
+    // The box is checked when `value` is "true".
+    CDlgBooleanEntry(wxWindow* parent, const wxString& caption, const wxString& label,
+                     const wxString& value);
+    // "true" or "false" once OK was pressed, empty before.
+    const wxString& GetValue() const { return m_value; }
+    wxCheckBox* GetCheckBox() const { return m_checkBox; }
+
+protected:
+    void OnOK(wxCommandEvent& event) override;
+
+private:
+    wxString m_value;
+};
+
+class CDlgDateEntry : public DialogDate
+{
+public:
+    // `value` is a local time "%Y-%m-%d %H:%M:%S"; the caller makes sure it
+    // is one (the pickers cannot show an invalid date).
+    CDlgDateEntry(wxWindow* parent, const wxString& caption, const wxString& label,
+                  const wxString& value);
+    // The pickers' local time "%Y-%m-%d %H:%M:%S" once OK was pressed,
+    // empty before.
+    const wxString& GetValue() const { return m_value; }
+    wxDatePickerCtrl* GetDatePicker() const { return m_datePicker; }
+    wxTimePickerCtrl* GetTimePicker() const { return m_timePicker; }
+
+protected:
+    void OnOK(wxCommandEvent& event) override;
+
+private:
+    wxString m_value;
+};

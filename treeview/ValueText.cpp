@@ -1,0 +1,184 @@
+#include "ValueText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <locale.h>
+
+namespace ValueText
+{
+namespace
+{
+bool IsDigit(wxUniChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// An optional sign followed by at least one digit and nothing else. (The
+// toolkit's IsNumber lets a lone sign pass, which the reader takes as 0.)
+bool IsSignedDigits(const wxString& text)
+{
+    size_t i = 0;
+    if (i < text.length() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    if (i == text.length())
+        return false;
+    for (; i < text.length(); ++i)
+        if (!IsDigit(text[i]))
+            return false;
+    return true;
+}
+
+// atof in the C locale: the toolkit may have switched the number format to
+// the user's, where "1.5" would read as 1.
+double CDouble(const wxString& text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    const wxScopedCharBuffer ascii = text.ToAscii();
+    return strtod_l(ascii.data(), nullptr, c);
+}
+
+// _atoi64: leading blanks, a sign and digits; the rest is ignored.
+long long LeadingInteger(const wxString& text)
+{
+    const wxScopedCharBuffer ascii = text.ToAscii();
+    return std::strtoll(ascii.data(), nullptr, 10);
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Reads `text` against `pattern`, where each 'd' is one digit and every
+// other character must match itself. The numbers are the runs of digits.
+bool ReadPattern(const wxString& text, const char* pattern, Fields* out)
+{
+    int values[6] = {0, 0, 0, 0, 0, 0};
+    int index = -1;
+    bool inNumber = false;
+    size_t i = 0;
+    for (; pattern[i]; ++i) {
+        if (i >= text.length())
+            return false;
+        const wxUniChar c = text[i];
+        if (pattern[i] == 'd') {
+            if (!IsDigit(c))
+                return false;
+            if (!inNumber)
+                ++index;
+            inNumber = true;
+            values[index] = values[index] * 10 + static_cast<int>(c.GetValue() - '0');
+        } else {
+            if (c != pattern[i])
+                return false;
+            inNumber = false;
+        }
+    }
+    if (i != text.length() || index != 5)
+        return false;
+    const Fields f{values[0], values[1], values[2], values[3], values[4], values[5]};
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) ||
+        f.hour > 23 || f.minute > 59 || f.second > 59)
+        return false;
+    *out = f;
+    return true;
+}
+
+std::tm ToTm(const Fields& f)
+{
+    std::tm tm{};
+    tm.tm_year = f.year - 1900;
+    tm.tm_mon = f.month - 1;
+    tm.tm_mday = f.day;
+    tm.tm_hour = f.hour;
+    tm.tm_min = f.minute;
+    tm.tm_sec = f.second;
+    tm.tm_isdst = -1;
+    return tm;
+}
+
+wxString Format(const std::tm& tm, const char* separator, const char* suffix)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%s%02d:%02d:%02d%s", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, separator, tm.tm_hour, tm.tm_min, tm.tm_sec, suffix);
+    return wxString::FromAscii(text);
+}
+}
+
+Checked CheckReal(const wxString& typed, const wxString& old)
+{
+    const double previous = CDouble(old);
+    wxString digits = typed;
+    const int dot = typed.Find('.');
+    if (dot != wxNOT_FOUND)
+        digits[static_cast<size_t>(dot)] = '0';
+    if (!IsSignedDigits(digits) || dot == 0 || dot + 1 == static_cast<int>(typed.length()))
+        return {Verdict::NotNumber, wxString()};
+    const double value = CDouble(typed);
+    if (value == previous)
+        return {Verdict::Unchanged, wxString()};
+    if (value < -3.40282347e+38 || value > 3.40282347e+38)
+        return {Verdict::OutOfRange, wxString()};
+    return {Verdict::Store, typed};
+}
+
+Checked CheckInteger(const wxString& typed, const wxString& old)
+{
+    const long long previous = LeadingInteger(old);
+    if (!IsSignedDigits(typed))
+        return {Verdict::NotNumber, wxString()};
+    errno = 0;
+    const long long value = LeadingInteger(typed);
+    const bool overflow = errno == ERANGE;
+    if (!overflow && value == previous)
+        return {Verdict::Unchanged, wxString()};
+    if (overflow || value < INT32_MIN || value > INT32_MAX)
+        return {Verdict::OutOfRange, wxString()};
+    return {Verdict::Store, wxString::Format("%lld", value)};
+}
+
+bool ParseLocal(const wxString& local, Fields* out)
+{
+    return ReadPattern(local, "dddd-dd-dd dd:dd:dd", out);
+}
+
+bool UtcToLocal(const wxString& utc, wxString* out)
+{
+    Fields f;
+    if (!ReadPattern(utc, "dddd-dd-ddTdd:dd:ddZ", &f))
+        return false;
+    std::tm tm = ToTm(f);
+    const std::time_t t = timegm(&tm);
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return false;
+    *out = Format(local, " ", "");
+    return true;
+}
+
+bool LocalToUtc(const wxString& local, wxString* out)
+{
+    Fields f;
+    if (!ParseLocal(local, &f))
+        return false;
+    // mktime applies the rules in force on that date, so a date across a
+    // daylight-saving change converts with its own offset.
+    std::tm tm = ToTm(f);
+    const std::time_t t = std::mktime(&tm);
+    std::tm utc{};
+    if (!gmtime_r(&t, &utc))
+        return false;
+    *out = Format(utc, "T", "Z");
+    return true;
+}
+}
