@@ -148,11 +148,8 @@ void Run(wxFrame* frame, size_t values)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
+    if (!BenchTiming::StartToolkit(argc, argv))
         return 2;
-    }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     frame->Show();
     for (size_t values : {10000u, 100000u})

@@ -10,69 +10,55 @@
 #include <wx/stattext.h>
 #include <wx/timectrl.h>
 
-namespace
+ValueDialogForm::ValueDialogForm(wxWindow* parent, wxWindowID id, const wxString& title,
+                                 const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
-// What both forms share: a box with the form's own controls above the OK and
-// Cancel buttons.
-struct FormFrame
-{
-    wxBoxSizer* main;
-    wxStaticBoxSizer* box;
-};
-
-FormFrame BeginForm(wxDialog* dialog)
-{
-    dialog->SetSizeHints(wxDefaultSize, wxDefaultSize);
-    auto* main = new wxBoxSizer(wxVERTICAL);
-    auto* box = new wxStaticBoxSizer(
-        new wxStaticBox(dialog, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                        "groupBox"),
-        wxVERTICAL);
-    return {main, box};
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    m_mainSizer = new wxBoxSizer(wxVERTICAL);
+    m_box = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, wxString(), wxDefaultPosition,
+                                                 wxDefaultSize, 0, "groupBox"),
+                                 wxVERTICAL);
 }
 
-void FinishForm(wxDialog* dialog, const FormFrame& frame, wxStdDialogButtonSizer*& buttons,
-                wxButton*& ok, wxButton*& cancel)
+void ValueDialogForm::FinishForm()
 {
-    frame.main->Add(frame.box, 1, wxEXPAND, 5);
-    buttons = new wxStdDialogButtonSizer();
-    ok = new wxButton(dialog, wxID_OK, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                      wxDefaultValidator, "button");
-    cancel = new wxButton(dialog, wxID_CANCEL, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                          wxDefaultValidator, "button");
-    buttons->AddButton(ok);
-    buttons->AddButton(cancel);
-    buttons->Realize();
-    frame.main->Add(buttons, 1, wxEXPAND, 5);
-    dialog->SetSizer(frame.main);
-    dialog->Layout();
-    dialog->Centre(wxBOTH);
-}
+    m_mainSizer->Add(m_box, 1, wxEXPAND, 5);
+    m_buttonSizer = new wxStdDialogButtonSizer();
+    m_buttonOK = new wxButton(this, wxID_OK, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, "button");
+    m_buttonCancel = new wxButton(this, wxID_CANCEL, wxString(), wxDefaultPosition,
+                                  wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_buttonSizer->AddButton(m_buttonOK);
+    m_buttonSizer->AddButton(m_buttonCancel);
+    m_buttonSizer->Realize();
+    m_mainSizer->Add(m_buttonSizer, 1, wxEXPAND, 5);
+    SetSizer(m_mainSizer);
+    Layout();
+    Centre(wxBOTH);
+    m_buttonCancel->Bind(wxEVT_BUTTON, &ValueDialogForm::OnCancel, this);
+    m_buttonOK->Bind(wxEVT_BUTTON, &ValueDialogForm::OnOK, this);
 }
 
 DialogBoolean::DialogBoolean(wxWindow* parent, wxWindowID id, const wxString& title,
                              const wxPoint& pos, const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style, "dialog")
+    : ValueDialogForm(parent, id, title, pos, size, style)
 {
-    const FormFrame frame = BeginForm(this);
-    m_checkBox = new wxCheckBox(frame.box->GetStaticBox(), wxID_ANY, wxString(),
-                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
-    frame.box->Add(m_checkBox, 1, wxALL | wxEXPAND, 5);
-    FinishForm(this, frame, m_buttonSizer, m_buttonOK, m_buttonCancel);
-    m_buttonCancel->Bind(wxEVT_BUTTON, &DialogBoolean::OnCancel, this);
-    m_buttonOK->Bind(wxEVT_BUTTON, &DialogBoolean::OnOK, this);
+    m_checkBox = new wxCheckBox(Box()->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition,
+                                wxDefaultSize, 0, wxDefaultValidator, "check");
+    Box()->Add(m_checkBox, 1, wxALL | wxEXPAND, 5);
+    FinishForm();
 }
 
 DialogDate::DialogDate(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                        const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style, "dialog")
+    : ValueDialogForm(parent, id, title, pos, size, style)
 {
-    const FormFrame frame = BeginForm(this);
-    wxWindow* box = frame.box->GetStaticBox();
+    wxWindow* box = Box()->GetStaticBox();
     m_staticText = new wxStaticText(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                     0, "staticText");
     m_staticText->Wrap(-1);
-    frame.box->Add(m_staticText, 1, wxALL | wxEXPAND, 5);
+    Box()->Add(m_staticText, 1, wxALL | wxEXPAND, 5);
     auto* pickers = new wxBoxSizer(wxHORIZONTAL);
     m_datePicker = new wxDatePickerCtrl(box, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
                                         wxDefaultSize, wxDP_SHOWCENTURY, wxDefaultValidator,
@@ -81,10 +67,8 @@ DialogDate::DialogDate(wxWindow* parent, wxWindowID id, const wxString& title, c
     m_timePicker = new wxTimePickerCtrl(box, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
                                         wxDefaultSize, 0, wxDefaultValidator, "timectrl");
     pickers->Add(m_timePicker, 1, wxALL | wxEXPAND, 5);
-    frame.box->Add(pickers, 1, wxEXPAND, 5);
-    FinishForm(this, frame, m_buttonSizer, m_buttonOK, m_buttonCancel);
-    m_buttonCancel->Bind(wxEVT_BUTTON, &DialogDate::OnCancel, this);
-    m_buttonOK->Bind(wxEVT_BUTTON, &DialogDate::OnOK, this);
+    Box()->Add(pickers, 1, wxEXPAND, 5);
+    FinishForm();
 }
 
 CDlgBooleanEntry::CDlgBooleanEntry(wxWindow* parent, const wxString& caption,

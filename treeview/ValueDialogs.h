@@ -11,8 +11,39 @@ class wxDatePickerCtrl;
 class wxTimePickerCtrl;
 class wxStdDialogButtonSizer;
 class wxButton;
+class wxBoxSizer;
+class wxStaticBoxSizer;
 
-class DialogBoolean : public wxDialog
+// What both forms share: a box for the form's own controls above OK and
+// Cancel, whose clicks reach OnOK and OnCancel.
+class ValueDialogForm : public wxDialog
+{
+protected:
+    ValueDialogForm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                    const wxSize& size, long style);
+
+    // The box the form's own controls go into (their parent window is
+    // Box()->GetStaticBox()).
+    wxStaticBoxSizer* Box() const { return m_box; }
+    // Adds the buttons, lays the form out and centres it; the last step of
+    // a form's constructor.
+    void FinishForm();
+
+    // Default: the event passes on, and the toolkit ends the dialog with the
+    // button's id.
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
+
+    wxStdDialogButtonSizer* m_buttonSizer = nullptr;
+    wxButton* m_buttonOK = nullptr;
+    wxButton* m_buttonCancel = nullptr;
+
+private:
+    wxBoxSizer* m_mainSizer = nullptr;
+    wxStaticBoxSizer* m_box = nullptr;
+};
+
+class DialogBoolean : public ValueDialogForm
 {
 public:
     DialogBoolean(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxString(),
@@ -20,18 +51,10 @@ public:
                   long style = wxDEFAULT_DIALOG_STYLE);
 
 protected:
-    // Default: the event passes on, and the toolkit ends the dialog with the
-    // button's id.
-    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
-
     wxCheckBox* m_checkBox = nullptr;
-    wxStdDialogButtonSizer* m_buttonSizer = nullptr;
-    wxButton* m_buttonOK = nullptr;
-    wxButton* m_buttonCancel = nullptr;
 };
 
-class DialogDate : public wxDialog
+class DialogDate : public ValueDialogForm
 {
 public:
     DialogDate(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxString(),
@@ -39,15 +62,9 @@ public:
                long style = wxDEFAULT_DIALOG_STYLE);
 
 protected:
-    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
-
     wxStaticText* m_staticText = nullptr;
     wxDatePickerCtrl* m_datePicker = nullptr;
     wxTimePickerCtrl* m_timePicker = nullptr;
-    wxStdDialogButtonSizer* m_buttonSizer = nullptr;
-    wxButton* m_buttonOK = nullptr;
-    wxButton* m_buttonCancel = nullptr;
 };
 
 class CDlgBooleanEntry : public DialogBoolean
