@@ -240,14 +240,17 @@ TEST_F(ListViewTest, UntouchedOrCancelledDialogsChangeNothing)
     const std::string longText(100, 'w');
     const std::string doc = Plist("<dict><key>long</key><string>" + longText +
                                   "</string><key>big</key><integer>-2147483648</integer>"
+                                  "<key>lines</key><string>one\ntwo</string>"
+                                  "<key>tab</key><string>a\tb</string>"
                                   "<key>on</key><true/></dict>");
     OpenOnList(doc);
 
-    // OK on the prefilled value: the entry's length limit does not cut it.
-    Answer<wxTextEntryDialog>(wxID_OK);
-    DoubleClick(Row("long"));
-    Answer<wxTextEntryDialog>(wxID_OK);
-    DoubleClick(Row("big"));
+    // OK on the prefilled value: the entry's length limit does not cut it,
+    // and line breaks and tabs stay.
+    for (const char* key : {"long", "big", "lines", "tab"}) {
+        Answer<wxTextEntryDialog>(wxID_OK);
+        DoubleClick(Row(key));
+    }
     EXPECT_FALSE(tree->m_modified);
     EXPECT_EQ(tree->GetItemText(Row("long"), 2), longText);
 
@@ -349,7 +352,11 @@ TEST_F(ListViewTest, CommandsOnTheListViewLeaveTheHiddenTextAlone)
     CMyEditor* editor = frame->GetEditor();
     editor->GotoPos(static_cast<int>(doc.find("foo")));
     editor->CopyText(1, "x");
+    // An open Replace dialog would change the text behind the tree: it goes.
+    Command(wxID_REPLACE);
+    ASSERT_NE(editor->FindDialog(), nullptr);
     ShowPage(1);
+    EXPECT_EQ(editor->FindDialog(), nullptr);
 
     tree->GetMainWindow()->SetFocus();
     Pump();

@@ -76,15 +76,16 @@ void CMyTreeList::EditBoolean(const wxTreeItemId& row, wxXmlNode* node, const wx
 bool CMyTreeList::AskText(const wxString& key, const wxString& value, size_t maxLength,
                           wxString* typed)
 {
-    // A value on more than one line needs a field that keeps its breaks.
-    long style = wxOK | wxCANCEL | wxCENTRE;
-    if (value.find_first_of("\r\n") != wxString::npos)
-        style |= wxTE_MULTILINE;
+    // A value on more than one line needs a field that keeps its breaks; such
+    // a field takes no length limit on GTK.
+    const bool lines = value.find_first_of("\r\n") != wxString::npos;
     const unsigned generation = m_generation;
-    wxTextEntryDialog dialog(this, key, key, value, style);
+    wxTextEntryDialog dialog(this, key, key, value,
+                             wxOK | wxCANCEL | wxCENTRE | (lines ? wxTE_MULTILINE : 0));
     // GTK cuts a prefilled text to the limit: an untouched long value must
     // come back whole.
-    dialog.SetMaxLength(static_cast<unsigned long>(std::max(maxLength, value.length())));
+    if (!lines)
+        dialog.SetMaxLength(static_cast<unsigned long>(std::max(maxLength, value.length())));
     if (dialog.ShowModal() != wxID_OK || generation != m_generation)
         return false;
     *typed = dialog.GetValue();
