@@ -153,6 +153,19 @@ TEST_F(CMyTreeListTest, RowsOfANestedDocument)
     EXPECT_EQ(tree->GetItemNode(record.GetId()), nullptr);
 }
 
+TEST_F(CMyTreeListTest, RowsWithoutAnEditableValueOpenNoDialog)
+{
+    // Any dialog fails the test: the answerer expects none.
+    Load(Plist("<dict><key>odd</key><date>yesterday</date><key>none</key><date/>"
+               "<key>bytes</key><data></data><key>list</key><array/></dict>"));
+    for (wxTreeItemId item = tree->GetRootItem(); item.IsOk(); item = tree->GetNext(item)) {
+        tree->SelectItem(item);
+        tree->EditSelectedValue();
+    }
+    EXPECT_TRUE(Dialogs().Shown().empty());
+    EXPECT_FALSE(tree->m_modified);
+}
+
 TEST_F(CMyTreeListTest, TopLevelValuesBecomeTheRootRow)
 {
     Load(Plist("<string>alone</string>"));
