@@ -166,6 +166,16 @@ TEST_F(CMyTreeListTest, RowsWithoutAnEditableValueOpenNoDialog)
     EXPECT_FALSE(tree->m_modified);
 }
 
+TEST_F(CMyTreeListTest, ValuesReadInPiecesKeepTheirLeadingWhiteSpace)
+{
+    // The parser hands such texts over in pieces; the toolkit's own white-space
+    // dropping loses the first piece when it is only white space.
+    Load(Plist("<array><string>  &amp;x</string><string>\n  foo</string></array>"));
+    const std::vector<std::string> expected = {"Root|array|", "  |string|  &x",
+                                               "  |string|\n  foo"};
+    EXPECT_EQ(Rows(), expected);
+}
+
 TEST_F(CMyTreeListTest, TopLevelValuesBecomeTheRootRow)
 {
     Load(Plist("<string>alone</string>"));
