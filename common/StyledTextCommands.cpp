@@ -83,9 +83,12 @@ StyledTextCommands::StyledTextCommands(wxWindow* parent, wxWindowID id, const wx
 {
     m_lineNumberMarginWidth = TextWidth(wxSTC_STYLE_LINENUMBER, marginSample);
 
-    // These keys belong to the owners' menus (find, save, replace, ...).
+    // These keys belong to the owners' menus and accelerators (find, save,
+    // replace, ...). The control must not bind them at all: clearing a key
+    // binds it to the empty command, which swallows it before a frame's menu
+    // accelerators see it. Command 0 leaves the key unhandled, so it travels on.
     for (int key : {'E', 'Q', 'F', 'S', 'H', 'G'})
-        CmdKeyClear(key, wxSTC_KEYMOD_CTRL);
+        CmdKeyAssign(key, wxSTC_KEYMOD_CTRL, 0);
 
     UsePopUp(wxSTC_POPUP_NEVER);
     SetLayoutCache(wxSTC_CACHE_PAGE);
