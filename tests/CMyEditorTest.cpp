@@ -1,6 +1,7 @@
 // The "XML View" editor: document operations, the command table, find and
 // replace.
 #include "CMyEditor.h"
+#include "PlistFixtures.h"
 #include "TestSupport.h"
 
 #include <wx/fdrepdlg.h>
@@ -81,7 +82,7 @@ TEST_F(CMyEditorTest, NeverLoadedDocumentIsXml)
 TEST_F(CMyEditorTest, BinaryLoadsAsXmlAndSavesBackBinary)
 {
     const wxString path = dir.File("copy.bplist");
-    WriteFile(path, ReadFile(CorpusFile("files/order.bplist")));
+    WriteFile(path, BinaryPlistOf(kXml));
     ASSERT_TRUE(editor->LoadFile(path));
     EXPECT_EQ(editor->GetFormat(), PLIST_FILE_BINARY);
     EXPECT_EQ(editor->GetFileName(), path);
@@ -166,9 +167,10 @@ TEST_F(CMyEditorTest, ReplaceDataIsOneUndoableStep)
 {
     const wxString path = WriteXml("a.plist");
     ASSERT_TRUE(editor->LoadFile(path));
-    const std::string binary = ReadFile(CorpusFile("files/order.bplist"));
+    const std::string binary = BinaryPlistOf(NestedArraysXml(1));
+    ASSERT_EQ(binary.substr(0, 8), "bplist00");
     EXPECT_TRUE(editor->ReplaceData(binary.data(), static_cast<int>(binary.size())));
-    EXPECT_NE(Text(), kXml);
+    EXPECT_NE(Text().find("<array>\n\t<string>core</string>"), std::string::npos) << Text();
     EXPECT_TRUE(editor->GetModify());
     EXPECT_EQ(editor->GetFileName(), path);
     EXPECT_EQ(editor->GetFormat(), PLIST_FILE_XML);

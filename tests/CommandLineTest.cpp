@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 #include "UserMessage.h"
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -174,35 +173,4 @@ TEST_F(CommandLineRun, RelativePathsAreTheStartFoldersWithADisplay)
     ASSERT_EQ(TestSupport::Run(cmd), 0);
     EXPECT_EQ(ReadFile(dir.File("out.plist")).substr(0, 8), "bplist00");
     EXPECT_FALSE(Exists(BuildDir() + "/out.plist"));
-}
-
-TEST_F(CommandLineRun, CorpusNeverCrashesNorCorruptsTheOutput)
-{
-    wxArrayString inputs;
-    wxDir::GetAllFiles(CorpusFile(""), &inputs);
-    ASSERT_GT(inputs.size(), 50u);
-    // In-process, with messages on standard error as on a terminal.
-    UserMessage::SetConsoleMode(true);
-    for (const wxString& input : inputs) {
-        for (const int format : {PLIST_FILE_XML, PLIST_FILE_BINARY}) {
-            CommandLine line;
-            line.action = CommandLine::Action::Convert;
-            line.input = input;
-            line.output = dir.File("out.plist");
-            line.format = format;
-            WriteFile(line.output, "previous contents");
-            const int status = line.RunConversion();
-            SCOPED_TRACE((input + (format == PLIST_FILE_XML ? " -x" : " -b")).utf8_string());
-            ASSERT_TRUE(status == 0 || status == 255) << "status " << status;
-            const std::string written = ReadFile(line.output);
-            if (status == 255) {
-                EXPECT_EQ(written, "previous contents");
-            } else if (format == PLIST_FILE_BINARY) {
-                EXPECT_EQ(written.substr(0, 8), "bplist00");
-            } else {
-                EXPECT_EQ(written.substr(0, 5), "<?xml");
-            }
-        }
-    }
-    UserMessage::SetConsoleMode(false);
 }

@@ -82,9 +82,13 @@ void Pump(int rounds)
     }
 }
 
-wxString CorpusFile(const wxString& name)
+wxString CorpusDir()
 {
-    return wxString(TAVREL_SOURCE_DIR) + "/../shared/testdata/plist-corpus/" + name;
+    const char* named = std::getenv("TAVREL_TESTDATA");
+    const wxString testdata =
+        named && *named ? wxString::FromUTF8(named) : wxString(TAVREL_TESTDATA_DIR);
+    const wxString corpus = testdata + "/plist-corpus";
+    return wxFileName::DirExists(corpus) ? corpus : wxString();
 }
 
 wxString BuildDir()

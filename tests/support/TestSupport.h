@@ -41,8 +41,12 @@ const std::string& SamplePlistXml();
 // Processes pending events and idle handlers until the queue is quiet.
 void Pump(int rounds = 5);
 
-// The public property-list corpus beside the repository, and the built program.
-wxString CorpusFile(const wxString& name);
+// The public property-list corpus (shared/testdata/plist-corpus beside the
+// checkout, or where TAVREL_TESTDATA names a testdata folder); empty when it
+// is not there. Only the corpus sweep uses it: every other test makes its
+// own fixtures.
+wxString CorpusDir();
+// The built program.
 wxString ProgramPath();
 wxString BuildDir();
 
