@@ -1,29 +1,27 @@
 // Showing a table in the database viewer: 1,000, 10,001 and 1,000,000 rows
 // of 5 columns. The grid shows at most 10,000 rows and the viewer reads at
-// most 10,001, so the two large tables must take about the same time.
-#include "CDbEditorDlg.h"
-
+// most 10,001, so the two large tables must take about the same time. Then
+// 2,000 rows of 68,000 characters each (136 MB of text), with the peak
+// memory, beside the sqlite3 program reading the same table to /dev/null.
+#include "BenchTiming.h"
 #include "BenchToolkit.h"
+#include "CDbEditorDlg.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/wxsqlite3.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+
+using BenchTiming::PeakRise;
+using BenchTiming::Seconds;
 
 namespace
 {
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Answers the row-limit notice, so the benchmark runs unattended.
 class AnswerOk : public wxModalDialogHook
 {
@@ -58,6 +56,10 @@ int main(int argc, char** argv)
         MakeTable(db, "small", 1000);
         MakeTable(db, "capped", 10001);
         MakeTable(db, "huge", 1000000);
+        db.ExecuteUpdate("CREATE TABLE notes (id INTEGER, body TEXT)");
+        db.ExecuteUpdate("INSERT INTO notes WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < 2000) SELECT i, hex(zeroblob(34000)) "
+                         "FROM n");
         db.Commit();
         db.Close();
     }
@@ -69,6 +71,14 @@ int main(int argc, char** argv)
         double load = Seconds([&] { viewer.LoadFile(path, ""); });
         std::printf("LoadFile %8.1f ms\n", load * 1e3);
         viewer.Show();
+        // First, while the process holds no freed memory it could reuse.
+        double show = 0;
+        const long long peak = PeakRise([&] { show = Seconds([&] { viewer.ShowTable("notes"); }); });
+        std::printf("ShowTable notes  %8.1f ms  peak +%.0f MB  (2,000 values of 68,000 chars)\n",
+                    show * 1e3, peak / 1e6);
+        const wxString cli = "sqlite3 '" + path + "' 'SELECT * FROM notes' > /dev/null";
+        const double peer = Seconds([&] { std::system(cli.utf8_str()); });
+        std::printf("sqlite3 program  %8.1f ms  (the same rows to /dev/null)\n", peer * 1e3);
         for (const char* table : {"small", "capped", "huge"}) {
             const double show = Seconds([&] { viewer.ShowTable(table); });
             std::printf("ShowTable %-6s %8.1f ms  (%d grid rows)\n", table, show * 1e3,

@@ -1,6 +1,7 @@
 // The database viewer side window: listing, showing rows, awkward names,
 // the row limit, errors, export, closing, and never writing the file.
 #include "CDbEditorDlg.h"
+#include "DbFixtures.h"
 #include "SideWindowTest.h"
 
 #include <wx/filedlg.h>
@@ -12,6 +13,9 @@
 #include <vector>
 
 using namespace TestSupport;
+using DbFixtures::Find;
+using DbFixtures::MakeDatabase;
+using DbFixtures::Select;
 
 namespace
 {
@@ -20,15 +24,6 @@ namespace
 const char* const kOddTable = "odd \"quoted\" name";
 const char* const kSemicolonTable = "x; DROP TABLE plain; --";
 const char* const kSpacedView = "my view";
-
-void MakeDatabase(const wxString& path, const std::vector<wxString>& statements)
-{
-    wxSQLite3Database db;
-    db.Open(path);
-    for (const wxString& sql : statements)
-        db.ExecuteUpdate(sql);
-    db.Close();
-}
 
 class DbEditorTest : public SideWindowTest
 {
@@ -60,32 +55,6 @@ protected:
              c = tree->GetNextChild(parent, cookie))
             texts.push_back(tree->GetItemText(c));
         return texts;
-    }
-
-    static wxTreeItemId Find(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text)
-    {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
-             c = tree->GetNextChild(parent, cookie)) {
-            if (tree->GetItemText(c) == text)
-                return c;
-            const wxTreeItemId inner = Find(tree, c, text);
-            if (inner.IsOk())
-                return inner;
-        }
-        return wxTreeItemId();
-    }
-
-    // Selects the tree item named `text`, as a click would.
-    static void Select(CDbEditorDlg& viewer, const wxString& text)
-    {
-        wxTreeCtrl* tree = viewer.GetTree();
-        const wxTreeItemId item =
-            text == tree->GetItemText(tree->GetRootItem()) ? tree->GetRootItem()
-                                                           : Find(tree, tree->GetRootItem(), text);
-        ASSERT_TRUE(item.IsOk()) << text;
-        tree->SelectItem(item);
-        Pump(1);
     }
 
     // The grid as rows of cells, the column labels first.
@@ -176,12 +145,10 @@ TEST_F(DbEditorTest, UnreadableViewReportsDatabaseErrorAndStaysUsable)
 TEST_F(DbEditorTest, ShowsAtMostTenThousandRowsWithANotice)
 {
     const wxString big = dir.File("big.sqlite");
-    const wxString rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                          "WHERE i < %d) SELECT i FROM n";
     MakeDatabase(big, {"CREATE TABLE over (i INTEGER)",
-                       "INSERT INTO over " + wxString::Format(rows, 10001),
+                       "INSERT INTO over " + DbFixtures::Numbers(10001),
                        "CREATE TABLE exact (i INTEGER)",
-                       "INSERT INTO exact " + wxString::Format(rows, 10000)});
+                       "INSERT INTO exact " + DbFixtures::Numbers(10000)});
     CDbEditorDlg viewer(frame);
     ASSERT_TRUE(viewer.LoadFile(big, ""));
     viewer.Show();
@@ -295,7 +262,7 @@ TEST_F(DbEditorTest, QuitAndCloseEndTheModalRunAndTheSashIsPlaced)
 
 TEST(DbEditorQuoting, IdentifiersAreQuotedWithInnerQuotesDoubled)
 {
-    EXPECT_EQ(CDbEditorDlg::QuoteIdentifier("plain"), "\"plain\"");
-    EXPECT_EQ(CDbEditorDlg::QuoteIdentifier("a \"b\""), "\"a \"\"b\"\"\"");
-    EXPECT_EQ(CDbEditorDlg::QuoteIdentifier(""), "\"\"");
+    EXPECT_EQ(DbReader::QuoteIdentifier("plain"), "\"plain\"");
+    EXPECT_EQ(DbReader::QuoteIdentifier("a \"b\""), "\"a \"\"b\"\"\"");
+    EXPECT_EQ(DbReader::QuoteIdentifier(""), "\"\"");
 }

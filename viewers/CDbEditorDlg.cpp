@@ -6,21 +6,75 @@
 #include <wx/grid.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
+#include <wx/progdlg.h>
 #include <wx/treectrl.h>
 
 namespace
 {
-void ShowDatabaseError(const wxSQLite3Exception& e)
+void ShowDatabaseError(const wxString& reason)
 {
-    UserMessage::Show(e.GetMessage(), _("Database Error"));
+    UserMessage::Show(reason, _("Database Error"));
 }
 }
 
+// The progress display of a query that takes a while: a dialog with Cancel
+// that keeps the windows drawn and answering while SQLite works. Cancel and
+// Escape stop the query; Ctrl+Q stops it and closes the viewer.
+class CDbEditorDlg::QueryProgress : public DbQueryObserver
+{
+public:
+    // Quick queries finish without a dialog flashing up.
+    static constexpr double kDelaySeconds = 0.4;
+
+    explicit QueryProgress(wxWindow& owner) : m_owner(owner) {}
+
+    // Starts a query described by `what`.
+    void Begin(const wxString& what)
+    {
+        m_what = what;
+        m_quit = false;
+    }
+    bool QuitRequested() const { return m_quit; }
+
+    bool KeepGoing(double elapsedSeconds) override
+    {
+        if (elapsedSeconds < kDelaySeconds)
+            return true;
+        if (!m_dialog) {
+            // Application-modal: while it runs, no other window takes input,
+            // so nothing can start a second query on the connection.
+            m_dialog = std::make_unique<wxProgressDialog>(
+                "Database Editor", m_what, 100, &m_owner,
+                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+            m_dialog->Bind(wxEVT_CHAR_HOOK, &QueryProgress::OnKey, this);
+        }
+        return m_dialog->Pulse() && !m_quit;
+    }
+
+    void Finished() override { m_dialog.reset(); }
+
+private:
+    void OnKey(wxKeyEvent& event)
+    {
+        if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'Q')
+            m_quit = true;
+        else
+            event.Skip();
+    }
+
+    wxWindow& m_owner;
+    wxString m_what;
+    bool m_quit = false;
+    std::unique_ptr<wxProgressDialog> m_dialog;
+};
+
 CDbEditorDlg::CDbEditorDlg(wxWindow* parent)
     : dbEditorDlg(parent, wxID_ANY, "Database Editor", wxDefaultPosition, wxSize(711, 534),
-                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_progress(std::make_unique<QueryProgress>(*this))
 {
     SideWindow::SetUpViewer(*this, "dbEditor");
+    m_db.SetObserver(m_progress.get());
 }
 
 CDbEditorDlg::~CDbEditorDlg()
@@ -28,31 +82,7 @@ CDbEditorDlg::~CDbEditorDlg()
     // The position is saved on the destroy event, which must come while this
     // is still a whole top-level window, not from a base destructor.
     SendDestroyEvent();
-    try {
-        if (m_db.IsOpen())
-            m_db.Close();
-    } catch (const wxSQLite3Exception&) {
-        // Nothing was written, so there is nothing to lose.
-    }
-}
-
-wxString CDbEditorDlg::QuoteIdentifier(const wxString& name)
-{
-    wxString quoted = name;
-    quoted.Replace("\"", "\"\"");
-    return "\"" + quoted + "\"";
-}
-
-std::vector<wxString> CDbEditorDlg::ReadNames(const wxString& type)
-{
-    wxSQLite3Statement query =
-        m_db.PrepareStatement("SELECT name FROM sqlite_master WHERE type=? ORDER BY name");
-    query.Bind(1, type);
-    wxSQLite3ResultSet rows = query.ExecuteQuery();
-    std::vector<wxString> names;
-    while (rows.NextRow())
-        names.push_back(rows.GetString(0, wxEmptyString));
-    return names;
+    m_db.Close();
 }
 
 bool CDbEditorDlg::LoadFile(const wxString& path, const wxString& title)
@@ -61,17 +91,14 @@ bool CDbEditorDlg::LoadFile(const wxString& path, const wxString& title)
     m_title = title;
     SetTitle(m_title);
 
+    m_progress->Begin(_("Reading the database..."));
     std::vector<wxString> tables, views;
-    try {
-        // Read-only: viewing must never change the file, nor create one
-        // where there was none.
-        m_db.Open(path, wxEmptyString, WXSQLITE_OPEN_READONLY);
-        if (!m_db.IsOpen())
-            return false;
-        tables = ReadNames("table");
-        views = ReadNames("view");
-    } catch (const wxSQLite3Exception& e) {
-        ShowDatabaseError(e);
+    wxString error;
+    if (!m_db.Open(path, error) || !m_db.ReadNames("table", tables, error) ||
+        !m_db.ReadNames("view", views, error)) {
+        m_db.Close();
+        if (!m_progress->QuitRequested())
+            ShowDatabaseError(error);
         return false;
     }
 
@@ -88,61 +115,54 @@ bool CDbEditorDlg::LoadFile(const wxString& path, const wxString& title)
 
 bool CDbEditorDlg::ShowTable(const wxString& name)
 {
-    bool ok = true;
     m_grid->BeginBatch();
     if (m_grid->GetNumberRows() > 0)
         m_grid->DeleteRows(0, m_grid->GetNumberRows());
     if (m_grid->GetNumberCols() > 0)
         m_grid->DeleteCols(0, m_grid->GetNumberCols());
 
-    try {
-        // One prepared statement: a name read from the file is quoted as an
-        // identifier, so it can neither break the query nor add statements.
-        wxSQLite3Statement query = m_db.PrepareStatement("SELECT * FROM " + QuoteIdentifier(name));
-        wxSQLite3ResultSet rows = query.ExecuteQuery();
-
-        const int columns = rows.GetColumnCount();
-        m_grid->AppendCols(columns);
-        for (int c = 0; c < columns; ++c)
-            m_grid->SetColLabelValue(c, rows.GetColumnName(c));
-
-        // Read one row past the limit to learn whether there are more.
-        std::vector<std::vector<wxString>> values;
-        bool truncated = false;
-        while (rows.NextRow()) {
-            if (int(values.size()) == kMaxRows) {
-                truncated = true;
-                break;
-            }
-            std::vector<wxString> row(columns);
-            for (int c = 0; c < columns; ++c)
-                row[c] = rows.GetString(c, wxEmptyString);
-            values.push_back(std::move(row));
+    // Each row goes straight into the grid: no second copy of the table.
+    int rows = 0;
+    bool multiLine = false;
+    const auto addColumns = [&](const std::vector<wxString>& labels) {
+        m_grid->AppendCols(int(labels.size()));
+        for (size_t c = 0; c < labels.size(); ++c)
+            m_grid->SetColLabelValue(int(c), labels[c]);
+    };
+    const auto addRow = [&](const std::vector<wxString>& cells) {
+        m_grid->AppendRows(1);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            multiLine = multiLine || cells[c].Contains("\n");
+            m_grid->SetCellValue(rows, int(c), cells[c]);
         }
+        ++rows;
+    };
+
+    m_progress->Begin(wxString::Format(_("Reading \"%s\"..."), name));
+    bool truncated = false;
+    wxString error;
+    const bool ok = m_db.ReadRows(name, kMaxRows, addColumns, addRow, truncated, error);
+    if (ok) {
         if (truncated)
             UserMessage::Show(
                 _("The table contain more than 10000 rows, only show 10000 rows here."),
                 "Message");
-
-        m_grid->AppendRows(int(values.size()));
-        bool multiLine = false;
-        for (int r = 0; r < int(values.size()); ++r)
-            for (int c = 0; c < columns; ++c) {
-                multiLine = multiLine || values[r][c].Contains("\n");
-                m_grid->SetCellValue(r, c, values[r][c]);
-            }
         // Measuring every row's height costs more than all the rest together
         // and changes nothing while each value is one line high.
         m_grid->AutoSizeColumns(false);
+        for (int c = 0; c < m_grid->GetNumberCols(); ++c)
+            if (m_grid->GetColSize(c) > kMaxColumnWidth)
+                m_grid->SetColSize(c, kMaxColumnWidth);
         if (multiLine)
             m_grid->AutoSizeRows(false);
-    } catch (const wxSQLite3Exception& e) {
-        ShowDatabaseError(e);
-        ok = false;
+    } else if (!m_progress->QuitRequested()) {
+        ShowDatabaseError(error);
     }
 
     m_grid->EndBatch();
     m_gridPanel->Layout();
+    if (m_progress->QuitRequested())
+        SideWindow::Close(*this);
     return ok;
 }
 

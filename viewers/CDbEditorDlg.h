@@ -1,16 +1,20 @@
 #pragma once
 // The database viewer side window: lists the tables and views of a SQLite
 // file and shows the rows of the one selected. The file is opened read-only
-// and never changed.
+// and never changed; every query is bounded and can be cancelled.
+#include "DbReader.h"
 #include "dbEditorDlg.h"
 
-#include <wx/wxsqlite3.h>
+#include <memory>
 
 class CDbEditorDlg : public dbEditorDlg
 {
 public:
     // The grid shows at most this many rows of a table or view.
     static constexpr int kMaxRows = 10000;
+    // Auto-sizing makes no column wider than this, in pixels; the user can
+    // still drag it wider.
+    static constexpr int kMaxColumnWidth = 320;
 
     explicit CDbEditorDlg(wxWindow* parent);
     ~CDbEditorDlg() override;
@@ -21,11 +25,13 @@ public:
     bool LoadFile(const wxString& path, const wxString& title);
 
     // Fills the grid with the columns and rows of the table or view `name`.
-    // Returns false after showing a "Database Error" when it cannot be read.
+    // Returns false after showing a "Database Error" when it cannot be read
+    // or its query was stopped.
     bool ShowTable(const wxString& name);
 
-    // `name` as an SQL identifier: in double quotes, inner quotes doubled.
-    static wxString QuoteIdentifier(const wxString& name);
+    // The connection, with its query limits and observer (the window's
+    // progress display unless replaced).
+    DbReader& GetReader() { return m_db; }
 
 protected:
     void OnClose(wxCloseEvent& event) override;
@@ -34,9 +40,10 @@ protected:
     void OnTreeSelChanged(wxTreeEvent& event) override;
 
 private:
-    std::vector<wxString> ReadNames(const wxString& type);
+    class QueryProgress;
 
     wxString m_path;
     wxString m_title;
-    wxSQLite3Database m_db;
+    std::unique_ptr<QueryProgress> m_progress;
+    DbReader m_db;
 };
