@@ -3,6 +3,7 @@
 #include "CMyTextEditor.h"
 #include "TavrelIds.h"
 #include "SideWindowTest.h"
+#include "TextBytesCheck.h"
 #include "TextEditorDialog.h"
 
 #include <wx/fdrepdlg.h>
@@ -417,4 +418,101 @@ TEST_F(TextEditorTest, PositionAndSizePersistUnderItsName)
     }
     TextEditorDialog again(frame);
     EXPECT_EQ(again.GetSize(), wxSize(520, 410));
+}
+
+TEST_F(TextEditorTest, FilesLargerThanOneReadLoadWhole)
+{
+    // Each file straddles the loader's piece boundary with what it checks.
+    const size_t chunk = CMyTextEditor::kLoadChunk;
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool plain;
+        int eolMode;
+    } cases[] = {
+        {"a euro sign and a CR LF across the boundary",
+         bom + std::string(chunk - 4, 'a') + "\xE2\x82\xAC\r\nnext\r\n", true, wxSTC_EOL_CRLF},
+        {"a CR LF split by the boundary", std::string(chunk - 1, 'b') + "\r\nnext\n", true,
+         wxSTC_EOL_CRLF},
+        {"an invalid byte after the first piece", std::string(chunk + 10, 'c') + "\xFF\n", false,
+         wxSTC_EOL_LF},
+    };
+    for (const auto& c : cases) {
+        const wxString path = Fixture("big.txt", c.bytes);
+        CMyTextEditor editor(frame);
+        editor.InitializeStyles();
+        ASSERT_TRUE(editor.LoadFile(path)) << c.what;
+        const std::string shown(editor.GetTextRaw().data(), editor.GetTextRaw().length());
+        EXPECT_TRUE(shown == c.bytes || bom + shown == c.bytes) << c.what;
+        EXPECT_EQ(editor.IsProtected(), !c.plain) << c.what;
+        EXPECT_EQ(editor.GetEOLMode(), c.eolMode) << c.what;
+        EXPECT_FALSE(editor.CanUndo()) << c.what;
+        EXPECT_FALSE(editor.IsModified()) << c.what;
+    }
+}
+
+TEST_F(TextEditorTest, ALongFileWidensTheLineNumberMargin)
+{
+    const wxString path = Fixture("lines.txt", std::string(123456, '\n'));
+    TextEditorDialog window(frame);
+    window.LoadFile(path, "lines.txt");
+    CMyTextEditor& editor = *window.GetEditor();
+    EXPECT_EQ(editor.GetMarginWidth(0), editor.TextWidth(wxSTC_STYLE_LINENUMBER, "_999999"));
+    EXPECT_EQ(editor.LineNumberMarginWidth(), editor.GetMarginWidth(0));
+}
+
+TEST(TextBytesCheckTest, SameVerdictWhereverTheBytesAreCut)
+{
+    const int none = -1;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool plain;
+        int lineEnd;
+    } cases[] = {
+        {"empty", "", true, none},
+        {"one line", "abc", true, none},
+        {"CR LF", "a\r\nb\n", true, wxSTC_EOL_CRLF},
+        {"CR", "a\rb\n", true, wxSTC_EOL_CR},
+        {"LF before CR LF", "a\nb\r\n", true, wxSTC_EOL_LF},
+        {"CR at the very end", "ends\r", true, wxSTC_EOL_CR},
+        {"two, three and four bytes", "gr\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\n", true,
+         wxSTC_EOL_LF},
+        {"NUL byte", std::string("a\0b\r\n", 5), false, wxSTC_EOL_CRLF},
+        {"overlong two bytes", "\xC0\xAF", false, none},
+        {"overlong three bytes", "\xE0\x80\xAF", false, none},
+        {"surrogate", "\xED\xA0\x80", false, none},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false, none},
+        {"cut off at the end", "euro \xE2\x82", false, none},
+        {"stray continuation byte", "a\x80", false, none},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", false, none},
+        {"Latin-1", "caf\xE9\n", false, wxSTC_EOL_LF},
+    };
+    for (const auto& c : cases) {
+        const auto check = [&](const std::vector<size_t>& cuts, const std::string& how) {
+            // Each piece in a buffer of its own, as the reader hands them over.
+            TextBytesCheck bytes;
+            size_t from = 0;
+            for (size_t cut : cuts) {
+                const std::string piece = c.bytes.substr(from, cut - from);
+                bytes.Feed(piece.data(), piece.size());
+                from = cut;
+            }
+            const std::string rest = c.bytes.substr(from);
+            bytes.Feed(rest.data(), rest.size());
+            bytes.Finish();
+            EXPECT_EQ(bytes.IsPlainText(), c.plain) << c.what << how;
+            EXPECT_EQ(bytes.FirstLineEnd(), c.lineEnd) << c.what << how;
+        };
+        check({}, " whole");
+        std::vector<size_t> everyByte;
+        for (size_t at = 0; at <= c.bytes.size(); ++at) {
+            check({at}, " cut at " + std::to_string(at));
+            everyByte.push_back(at);
+        }
+        check(everyByte, " byte by byte");
+    }
 }

@@ -1,6 +1,7 @@
 #include "CMyTextEditor.h"
 
 #include "FileWriter.h"
+#include "TextBytesCheck.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -8,72 +9,38 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 namespace
 {
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-bool ReadAll(const wxString& path, std::string& bytes)
+// Sets the control up for a bulk load and back: no change notifications (the
+// toolkit would copy all of the inserted text into an event) and no undo
+// record of the load.
+class BulkLoad
 {
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
-        return false;
-    bytes.clear();
-    char chunk[65536];
-    for (;;) {
-        const size_t n = file.Read(chunk, sizeof chunk);
-        bytes.append(chunk, n);
-        if (n < sizeof chunk)
-            return !file.Error();
+public:
+    explicit BulkLoad(wxStyledTextCtrl& control)
+        : m_control(control), m_eventMask(control.GetModEventMask())
+    {
+        m_control.SetModEventMask(0);
+        m_control.SetUndoCollection(false);
     }
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const std::string& bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        int extra;
-        unsigned min;
-        unsigned code;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += extra + 1;
+    ~BulkLoad()
+    {
+        m_control.SetUndoCollection(true);
+        m_control.SetModEventMask(m_eventMask);
     }
-    return true;
-}
+    BulkLoad(const BulkLoad&) = delete;
+    BulkLoad& operator=(const BulkLoad&) = delete;
 
-// The end-of-line mode of the first line end; typing Enter then continues
-// the file's own convention. -1 when the text has no line end.
-int FirstLineEndMode(const std::string& bytes)
-{
-    const size_t at = bytes.find_first_of("\r\n");
-    if (at == std::string::npos)
-        return -1;
-    if (bytes[at] == '\n')
-        return wxSTC_EOL_LF;
-    return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? wxSTC_EOL_CRLF : wxSTC_EOL_CR;
-}
+private:
+    wxStyledTextCtrl& m_control;
+    const int m_eventMask;
+};
 }
 
 // clang-format off
@@ -104,28 +71,74 @@ bool CMyTextEditor::LoadFile(const wxString& path)
         return false;
     }
 
-    std::string bytes;
-    const bool read = ReadAll(path, bytes);
-    m_byteOrderMark = read && bytes.compare(0, 3, kUtf8Bom) == 0;
-    if (m_byteOrderMark)
-        bytes.erase(0, 3);
-    m_protected = read && (bytes.find('\0') != std::string::npos || !IsValidUtf8(bytes));
-
-    // The control holds UTF-8; raw bytes keep whatever else the file holds
-    // byte for byte (shown as marked blobs), unlike a text conversion.
     SetReadOnly(false);
-    ClearAll();
-    if (read) {
-        const int eol = FirstLineEndMode(bytes);
-        if (eol >= 0)
-            SetEOLMode(eol);
-        AppendTextRaw(bytes.data(), int(bytes.size()));
+    m_byteOrderMark = false;
+    bool read = false;
+    TextBytesCheck check;
+    {
+        BulkLoad bulk(*this);
+        ClearAll();
+        read = ReadInto(path, check);
+        if (!read) {
+            ClearAll();
+            m_byteOrderMark = false;
+        }
     }
+    m_protected = read && !check.IsPlainText();
+    if (read && check.FirstLineEnd() >= 0)
+        SetEOLMode(check.FirstLineEnd()); // typing Enter continues the file's own line ends
     m_readOnly = m_protected;
     SetReadOnly(m_readOnly);
     ResetHistory();
     m_filename = read ? path : wxString();
+    FitLineNumberMargin();
     return read;
+}
+
+void CMyTextEditor::FitLineNumberMargin()
+{
+    // Five digits fit the margin as built; the numbers of a longer file would
+    // be cut off on the left.
+    wxString sample = "_99999";
+    for (int lines = GetLineCount(); lines > 99999; lines /= 10)
+        sample += '9';
+    if (sample.length() == 6)
+        return;
+    m_lineNumberMarginWidth = TextWidth(wxSTC_STYLE_LINENUMBER, sample);
+    if (m_lineNumbersShown)
+        SetMarginWidth(m_lineNumberMarginId, m_lineNumberMarginWidth);
+}
+
+bool CMyTextEditor::ReadInto(const wxString& path, TextBytesCheck& check)
+{
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return false;
+    // The control holds UTF-8; raw bytes keep whatever else the file holds
+    // byte for byte (shown as marked blobs), unlike a text conversion.
+    const wxFileOffset size = file.Length();
+    if (size > wxFileOffset(std::numeric_limits<int>::max() / 2))
+        return false; // more than the control can address
+    if (size > 0)
+        Allocate(int(size) + 1); // room for all of it at once, no regrowing
+    // In pieces, so the file is never held a second time beside the
+    // control's own copy.
+    std::vector<char> chunk(kLoadChunk);
+    for (bool first = true;; first = false) {
+        const size_t n = file.Read(chunk.data(), chunk.size());
+        size_t skip = 0;
+        // A full first chunk, or the whole file: the mark cannot be split.
+        if (first && n >= 3 && std::memcmp(chunk.data(), kUtf8Bom, 3) == 0) {
+            m_byteOrderMark = true;
+            skip = 3;
+        }
+        check.Feed(chunk.data() + skip, n - skip);
+        AppendTextRaw(chunk.data() + skip, int(n - skip));
+        if (n < chunk.size())
+            break;
+    }
+    check.Finish();
+    return !file.Error();
 }
 
 bool CMyTextEditor::WriteTo(const wxString& path)

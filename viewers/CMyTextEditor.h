@@ -8,9 +8,14 @@
 
 #include <string>
 
+class TextBytesCheck;
+
 class CMyTextEditor : public StyledTextCommands
 {
 public:
+    // A file is read into the control in pieces of this many bytes.
+    static constexpr size_t kLoadChunk = 1 << 20;
+
     CMyTextEditor(wxWindow* parent, wxWindowID id = wxID_ANY,
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                   long style = 0, const wxString& name = wxString());
@@ -39,6 +44,10 @@ public:
     const FileWriter::Result& LastWrite() const { return m_lastWrite; }
 
 private:
+    // Streams the file into the emptied control; false when it cannot be read.
+    bool ReadInto(const wxString& path, TextBytesCheck& check);
+    // Widens the line-number margin to the loaded text's line count.
+    void FitLineNumberMargin();
     bool WriteTo(const wxString& path);
 
     wxString m_filename;
