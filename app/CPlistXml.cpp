@@ -1,6 +1,7 @@
 #include "CPlistXml.h"
 
 #include "FileWriter.h"
+#include "PlistDepth.h"
 #include "UserMessage.h"
 
 #include <wx/file.h>
@@ -146,7 +147,9 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
     PlistXmlBuffer xml;
     if (IsBinary(data, length)) {
         uint32_t xmlLength = 0;
-        xml = BinaryToXml(data, length, &xmlLength);
+        // A document nested too deep would overflow the library's stack.
+        if (PlistDepth::IsWithinLimit(data, length))
+            xml = BinaryToXml(data, length, &xmlLength);
         if (!xml) {
             // An empty text would look like a valid, empty document.
             Message("Invalid plist.");
@@ -180,8 +183,12 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
     std::vector<char> bytes;
     if (!ReadWholeFile(input, bytes))
         return false;
-    plist_t raw = nullptr;
     const bool binary = IsBinary(bytes.data(), bytes.size());
+    if (!PlistDepth::IsWithinLimit(bytes.data(), bytes.size())) {
+        Message("Invalid plist.");
+        return false;
+    }
+    plist_t raw = nullptr;
     if (binary)
         plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     else if (bytes.size() >= 8 && FitsLibplist(bytes.size()))
@@ -208,7 +215,7 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
     if (!xml)
         return 0;
     plist_t raw = nullptr;
-    if (FitsLibplist(length))
+    if (FitsLibplist(length) && PlistDepth::OfXml(xml, length) <= PlistDepth::kMaxDepth)
         plist_from_xml(xml, static_cast<uint32_t>(length), &raw);
     PlistTree tree(raw);
     if (!tree) {
@@ -234,7 +241,7 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
     }
 
     plist_t raw = nullptr;
-    if (length >= 8 && FitsLibplist(length))
+    if (length >= 8 && FitsLibplist(length) && PlistDepth::IsWithinLimit(data, length))
         plist_from_memory(data, static_cast<uint32_t>(length), &raw);
     PlistTree tree(raw);
     if (!tree) {

@@ -1,5 +1,7 @@
 // Conversion between property-list bytes and XML text, and writing files.
 #include "CPlistXml.h"
+#include "PlistDepth.h"
+#include "PlistFixtures.h"
 #include "TestSupport.h"
 
 #include <plist/plist.h>
@@ -21,19 +23,6 @@ const std::string kXml =
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n<dict>\n\t<key>name</key>\n\t<string>Tavrel</string>\n"
     "\t<key>count</key>\n\t<integer>3</integer>\n</dict>\n</plist>\n";
-
-std::string ToBinary(const std::string& xml)
-{
-    plist_t tree = nullptr;
-    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &tree);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(tree, &bin, &length);
-    std::string out(bin, length);
-    plist_to_bin_free(bin);
-    plist_free(tree);
-    return out;
-}
 
 // The document a property-list text describes, as XML in libplist's layout,
 // so that two texts can be compared by content.
@@ -75,7 +64,7 @@ TEST_F(CPlistXmlTest, LoadFileCases)
     const std::string corrupt = "bplist00" + std::string(40, '\x7f');
     const Case cases[] = {
         {"XML file", "a.plist", kXml, true, kXml, PLIST_FILE_XML, nullptr},
-        {"binary file", "b.plist", ToBinary(kXml), true, "<xml>", PLIST_FILE_BINARY, nullptr},
+        {"binary file", "b.plist", BinaryPlistOf(kXml), true, "<xml>", PLIST_FILE_BINARY, nullptr},
         {"5-byte text", "c.txt", "hello", true, "hello", PLIST_FILE_XML, nullptr},
         {"empty file", "d.plist", "", false, "", 0, "File is empty."},
         {"corrupt binary", "e.plist", corrupt, false, "", PLIST_FILE_BINARY, "Invalid plist."},
@@ -115,7 +104,7 @@ TEST_F(CPlistXmlTest, MissingFolderOrEmptyPathLoadNothingSilently)
 
 TEST_F(CPlistXmlTest, SetDataConvertsBinaryAndKeepsOtherBytes)
 {
-    const std::string binary = ToBinary(kXml);
+    const std::string binary = BinaryPlistOf(kXml);
     const char* text = converter.SetData(binary.data(), binary.size());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(Canonical(text), Canonical(kXml));
@@ -154,7 +143,7 @@ TEST_F(CPlistXmlTest, ConvertXmlRejectsNullAndInvalidText)
     EXPECT_TRUE(Dialogs().Shown().empty());
 
     Dialogs().ExpectMessage(wxID_OK);
-    const std::string binary = ToBinary(kXml);
+    const std::string binary = BinaryPlistOf(kXml);
     EXPECT_EQ(converter.ConvertXml(out, sizeof out, binary.data(), binary.size(), PLIST_FILE_XML),
               0u);
     EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
@@ -173,7 +162,7 @@ TEST_F(CPlistXmlTest, SaveFileWritesEitherFormFromEitherForm)
         {"XML to XML", kXml, PLIST_FILE_XML, false},
         {"XML to binary", kXml, PLIST_FILE_BINARY, true},
         {"any other format is binary", kXml, 0, true},
-        {"binary to XML", ToBinary(kXml), PLIST_FILE_XML, false},
+        {"binary to XML", BinaryPlistOf(kXml), PLIST_FILE_XML, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,4 +242,62 @@ TEST_F(CPlistXmlTest, SaveReachesEveryNameOfTheFileAndSaysWhyItCannot)
     EXPECT_FALSE(converter.SaveFile(folder, kXml.data(), kXml.size(), PLIST_FILE_XML));
     EXPECT_EQ(Dialogs().LastMessage(),
               "Can't open file for write:\n" + folder + "\nThe path names a folder or a device, not a file.");
+}
+
+TEST_F(CPlistXmlTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeTheLibrary)
+{
+    // Past the limit the library would recurse until the stack overflows
+    // (binary to XML at about 29,000 levels); 100,000 is the reported crash.
+    const std::size_t limit = PlistDepth::kMaxDepth;
+    for (const std::size_t depth : {limit - 1, limit, limit + 1, std::size_t(100000)}) {
+        const bool within = depth <= limit;
+        const std::string xml = NestedArraysXml(static_cast<int>(depth));
+        const std::string binary = BinaryPlistOf(xml);
+        for (const std::string* input : {&xml, &binary}) {
+            const bool isBinary = input == &binary;
+            SCOPED_TRACE(std::to_string(depth) + (isBinary ? " binary" : " XML"));
+            const wxString in = dir.File("in.plist");
+            const wxString out = dir.File("out.plist");
+            WriteFile(in, *input);
+            WriteFile(out, "previous");
+
+            // Reading: binary is converted, so it is checked; XML text is
+            // taken as it is and checked when it is saved.
+            if (!within && isBinary) {
+                Dialogs().ExpectMessage(wxID_OK);
+                EXPECT_EQ(converter.LoadFile(in, nullptr), nullptr);
+                EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+                Dialogs().ExpectMessage(wxID_OK);
+                EXPECT_EQ(converter.SetData(input->data(), input->size()), nullptr);
+            } else {
+                const char* text = converter.LoadFile(in, nullptr);
+                ASSERT_NE(text, nullptr);
+                EXPECT_NE(std::strstr(text, "<string>core</string>"), nullptr);
+            }
+
+            if (!within) {
+                Dialogs().ExpectMessage(wxID_OK);
+                EXPECT_FALSE(converter.SaveFile(out, input->data(), input->size(), PLIST_FILE_XML));
+                EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + out);
+                Dialogs().ExpectMessage(wxID_OK);
+                EXPECT_FALSE(converter.ConvertFile(in, out, PLIST_FILE_BINARY));
+                EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+                EXPECT_EQ(ReadFile(out), "previous");
+            } else {
+                EXPECT_TRUE(converter.SaveFile(out, input->data(), input->size(), PLIST_FILE_XML));
+                EXPECT_TRUE(converter.ConvertFile(in, out, PLIST_FILE_BINARY));
+                EXPECT_EQ(ReadFile(out).substr(0, 8), "bplist00");
+            }
+        }
+        // An unnamed document is converted into memory from its XML text.
+        std::vector<char> buffer(xml.size() * 2 + 4096);
+        if (!within)
+            Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_EQ(converter.ConvertXml(buffer.data(), buffer.size(), xml.data(), xml.size(),
+                                       PLIST_FILE_BINARY) > 0,
+                  within);
+        if (!within) {
+            EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+        }
+    }
 }

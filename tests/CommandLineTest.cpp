@@ -1,5 +1,7 @@
 // The command line: what each use asks for, and whole runs of the program.
 #include "CommandLine.h"
+#include "PlistDepth.h"
+#include "PlistFixtures.h"
 #include "TavrelIds.h"
 #include "TestSupport.h"
 #include "UserMessage.h"
@@ -132,6 +134,41 @@ TEST_F(CommandLineRun, FailuresLeaveTheOutputAndExitNonZero)
                   255);
         EXPECT_NE(err.find(c.error), std::string::npos) << err;
         EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
+    }
+}
+
+TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)
+{
+    const int limit = static_cast<int>(PlistDepth::kMaxDepth);
+    const struct
+    {
+        int depth;
+        bool binary;
+        const char* option;
+        int status;
+    } cases[] = {
+        {limit, true, "-x", 0},
+        {limit + 1, true, "-x", 255},
+        {limit + 1, false, "-b", 255},
+        {100000, true, "-x", 255}, // crashed the library's XML writer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " " + c.option);
+        const std::string xml = NestedArraysXml(c.depth);
+        WriteFile(dir.File("deep.plist"), c.binary ? BinaryPlistOf(xml) : xml);
+        WriteFile(dir.File("out.plist"), "previous contents");
+        std::string err;
+        EXPECT_EQ(RunHeadless(std::string(c.option) + " " + Quote(dir.File("deep.plist")) + " " +
+                                  Quote(dir.File("out.plist")),
+                              &err),
+                  c.status);
+        if (c.status == 0) {
+            EXPECT_NE(ReadFile(dir.File("out.plist")).find("<string>core</string>"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(err, "Invalid plist.\n");
+            EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
+        }
     }
 }
 

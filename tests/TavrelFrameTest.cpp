@@ -1,6 +1,8 @@
 // The main window: form, documents, recent files, the two views and closing.
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
+#include "PlistDepth.h"
+#include "PlistFixtures.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
 #include "TavrelIds.h"
@@ -363,4 +365,38 @@ TEST_F(TavrelFrameTest, SaveAndNewOnListViewHandleTheTree)
     EXPECT_FALSE(tree->m_modified);
     ShowPage(0);
     EXPECT_EQ(Text(), "");
+}
+
+TEST_F(TavrelFrameTest, DocumentsNestedTooDeepAreRefusedAndTheTextKept)
+{
+    const int limit = static_cast<int>(PlistDepth::kMaxDepth);
+    const wxString open = WriteXml("a.plist");
+    ASSERT_TRUE(frame->OpenFile(open));
+
+    // A binary file past the limit is refused; the open document stays.
+    const wxString deep = WriteXml("deep.bplist", BinaryPlistOf(NestedArraysXml(limit + 1)));
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(frame->OpenFile(deep));
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(frame->GetTitle(), open);
+    EXPECT_EQ(Text(), kXml);
+
+    // At the limit it opens and saves back as binary.
+    const wxString atLimit = WriteXml("limit.bplist", BinaryPlistOf(NestedArraysXml(limit)));
+    ASSERT_TRUE(frame->OpenFile(atLimit));
+    frame->GetEditor()->AppendText("\n");
+    Command(wxID_SAVE);
+    EXPECT_FALSE(frame->GetEditor()->IsModified());
+    EXPECT_EQ(ReadFile(atLimit).substr(0, 8), "bplist00");
+
+    // One level more typed into it cannot be saved; the edits stay.
+    const std::string deeper = NestedArraysXml(limit + 1);
+    frame->GetEditor()->SetTextRaw(deeper.c_str());
+    const std::string saved = ReadFile(atLimit);
+    Dialogs().ExpectMessage(wxID_OK);
+    Command(wxID_SAVE);
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + atLimit);
+    EXPECT_TRUE(frame->GetEditor()->IsModified());
+    EXPECT_EQ(Text(), deeper);
+    EXPECT_EQ(ReadFile(atLimit), saved);
 }

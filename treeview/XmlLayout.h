@@ -9,12 +9,15 @@
 // the bytes than from the parsed tree: the parser makes a node of every run
 // of it, and when told to drop white space itself it also drops the leading
 // white space of a value whose text arrives in pieces.
+#include "PlistDepth.h"
+
 #include <cstddef>
 #include <string>
 
-// Documents nested deeper than this many elements are not shown as a tree.
-// It lies far above real property lists and far below what the stack holds.
-constexpr size_t kMaxXmlDepth = 4096;
+// Documents nested deeper than this many elements are not shown as a tree:
+// the plist element and one value around the deepest containers the
+// converter accepts, so the List View shows what can be saved.
+constexpr size_t kMaxXmlDepth = PlistDepth::kMaxDepth + 2;
 
 struct XmlLayout
 {

@@ -1,0 +1,276 @@
+#include "PlistDepth.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace PlistDepth
+{
+namespace
+{
+constexpr std::size_t kTooDeep = kMaxDepth + 1;
+
+bool StartsWith(const char* at, const char* end, std::string_view text)
+{
+    return static_cast<std::size_t>(end - at) >= text.size() &&
+           std::memcmp(at, text.data(), text.size()) == 0;
+}
+
+// Just past the first `closing` at or after `from`; the end when there is none.
+const char* SkipPast(const char* from, const char* end, std::string_view closing)
+{
+    const std::string_view rest(from, static_cast<std::size_t>(end - from));
+    const std::size_t at = rest.find(closing);
+    return at == std::string_view::npos ? end : from + at + closing.size();
+}
+
+// The '>' that ends a tag or declaration starting at `from`, past quoted
+// values and (for a document type) its bracketed internal subset; the end
+// when there is none.
+const char* TagEnd(const char* from, const char* end)
+{
+    char quote = 0;
+    int brackets = 0;
+    for (const char* p = from; p < end; ++p) {
+        if (quote) {
+            if (*p == quote)
+                quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '[') {
+            ++brackets;
+        } else if (*p == ']' && brackets > 0) {
+            --brackets;
+        } else if (*p == '>' && brackets == 0) {
+            return p;
+        }
+    }
+    return end;
+}
+
+bool IsNameEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+}
+
+uint64_t ReadBigEndian(const unsigned char* at, unsigned size)
+{
+    uint64_t value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+// The parts of a binary property list the depth walk reads. Anything out of
+// bounds reads as "no object" or "no container": the library refuses such a
+// file itself, and this walk must never read outside the bytes.
+class BinaryPlist
+{
+public:
+    BinaryPlist(const unsigned char* data, std::size_t length) : m_data(data), m_length(length) {}
+
+    bool ReadTrailer()
+    {
+        constexpr std::size_t kHeader = 8;
+        constexpr std::size_t kTrailer = 32;
+        if (m_length < kHeader + kTrailer)
+            return false;
+        const unsigned char* trailer = m_data + m_length - kTrailer;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        m_objects = ReadBigEndian(trailer + 8, 8);
+        m_top = ReadBigEndian(trailer + 16, 8);
+        const uint64_t table = ReadBigEndian(trailer + 24, 8);
+        const uint64_t tableRoom = m_length - kTrailer;
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 ||
+            m_objects == 0 || m_top >= m_objects || table < kHeader || table > tableRoom ||
+            m_objects > (tableRoom - table) / m_offsetSize)
+            return false;
+        m_table = m_data + table;
+        return true;
+    }
+
+    uint64_t Objects() const { return m_objects; }
+    uint64_t Top() const { return m_top; }
+
+    // Where the references of object `index` start and how many there are
+    // (keys and values of a dictionary); false for anything but an array,
+    // set or dictionary. A count running past the end is cut to the refs
+    // that are there: following too many can only make the depth larger.
+    bool Container(uint64_t index, std::size_t* refs, uint64_t* count) const
+    {
+        const uint64_t offset = ReadBigEndian(m_table + index * m_offsetSize, m_offsetSize);
+        if (offset >= m_length)
+            return false;
+        const unsigned char marker = m_data[offset];
+        const unsigned type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return false;
+        std::size_t at = static_cast<std::size_t>(offset) + 1;
+        uint64_t entries = marker & 0x0F;
+        if (entries == 0x0F) {
+            if (at >= m_length || (m_data[at] >> 4) != 0x1)
+                return false;
+            const unsigned size = 1u << (m_data[at] & 0x0F);
+            ++at;
+            if (size > 8 || size > m_length - at)
+                entries = UINT64_MAX;
+            else
+                entries = ReadBigEndian(m_data + at, size);
+            at += std::min<std::size_t>(size, m_length - at);
+        }
+        const uint64_t room = (m_length - at) / m_refSize;
+        if (type == 0xD)
+            entries = entries > UINT64_MAX / 2 ? UINT64_MAX : entries * 2;
+        *refs = at;
+        *count = std::min(entries, room);
+        return true;
+    }
+
+    // The object that reference `k` of a container points at; false when it
+    // names no object.
+    bool Reference(std::size_t refs, uint64_t k, uint64_t* index) const
+    {
+        *index = ReadBigEndian(m_data + refs + k * m_refSize, m_refSize);
+        return *index < m_objects;
+    }
+
+private:
+    const unsigned char* m_data;
+    std::size_t m_length;
+    const unsigned char* m_table = nullptr;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    uint64_t m_objects = 0;
+    uint64_t m_top = 0;
+};
+}
+
+std::size_t OfXml(const char* data, std::size_t length)
+{
+    const char* p = data;
+    const char* const end = data + length;
+    // The open elements, true for a container; never longer than the limit
+    // allows, because the walk stops as soon as it is passed.
+    std::vector<bool> open;
+    std::size_t containers = 0;
+    std::size_t deepest = 0;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+        if (StartsWith(p, end, "<!--")) {
+            p = SkipPast(p + 4, end, "-->");
+        } else if (StartsWith(p, end, "<![CDATA[")) {
+            p = SkipPast(p + 9, end, "]]>");
+        } else if (StartsWith(p, end, "<?")) {
+            p = SkipPast(p + 2, end, "?>");
+        } else if (StartsWith(p, end, "<!")) {
+            p = std::min(TagEnd(p + 2, end) + 1, end);
+        } else if (StartsWith(p, end, "</")) {
+            p = std::min(TagEnd(p + 2, end) + 1, end);
+            if (!open.empty()) {
+                containers -= open.back() ? 1 : 0;
+                open.pop_back();
+            }
+        } else {
+            const char* name = p + 1;
+            const char* nameEnd = name;
+            while (nameEnd < end && !IsNameEnd(*nameEnd))
+                ++nameEnd;
+            const std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
+            const char* close = TagEnd(nameEnd, end);
+            const bool selfClosing = close < end && close[-1] == '/';
+            p = std::min(close + 1, end);
+
+            const bool container = tag == "array" || tag == "dict";
+            const std::size_t elements = open.size() + 1;
+            deepest = std::max({deepest, containers + (container ? 1 : 0),
+                                elements > 2 ? elements - 2 : 0});
+            if (deepest > kMaxDepth)
+                return kTooDeep;
+            if (!selfClosing) {
+                open.push_back(container);
+                containers += container ? 1 : 0;
+            }
+        }
+    }
+    return deepest;
+}
+
+std::size_t OfBinary(const char* data, std::size_t length)
+{
+    BinaryPlist plist(reinterpret_cast<const unsigned char*>(data), length);
+    if (!plist.ReadTrailer())
+        return 0;
+
+    // The height of every object reached so far, so an object that many
+    // containers share is measured once.
+    constexpr uint16_t kUnvisited = 0xFFFF;
+    constexpr uint16_t kOnPath = 0xFFFE;
+    static_assert(kMaxDepth < kOnPath, "heights must fit beside the markers");
+    std::vector<uint16_t> height;
+    try {
+        height.assign(static_cast<std::size_t>(plist.Objects()), kUnvisited);
+    } catch (const std::bad_alloc&) {
+        return kTooDeep;
+    }
+
+    struct Frame
+    {
+        uint64_t index;
+        std::size_t refs;
+        uint64_t count;
+        uint64_t next;
+        std::size_t tallest; // the tallest child so far
+    };
+    std::vector<Frame> path;
+    Frame top{plist.Top(), 0, 0, 0, 0};
+    if (!plist.Container(top.index, &top.refs, &top.count))
+        return 0;
+    height[top.index] = kOnPath;
+    path.push_back(top);
+    while (true) {
+        Frame& frame = path.back();
+        if (frame.next < frame.count) {
+            uint64_t child = 0;
+            if (!plist.Reference(frame.refs, frame.next++, &child))
+                continue;
+            const uint16_t known = height[child];
+            if (known == kOnPath)
+                return kTooDeep; // a cycle: endless nesting
+            if (known != kUnvisited) {
+                frame.tallest = std::max<std::size_t>(frame.tallest, known);
+                continue;
+            }
+            Frame inner{child, 0, 0, 0, 0};
+            if (!plist.Container(child, &inner.refs, &inner.count)) {
+                height[child] = 0;
+                continue;
+            }
+            if (path.size() + 1 > kMaxDepth)
+                return kTooDeep;
+            height[child] = kOnPath;
+            path.push_back(inner);
+            continue;
+        }
+        const std::size_t measured = frame.tallest + 1;
+        if (measured > kMaxDepth)
+            return kTooDeep;
+        height[frame.index] = static_cast<uint16_t>(measured);
+        path.pop_back();
+        if (path.empty())
+            return measured;
+        path.back().tallest = std::max(path.back().tallest, measured);
+    }
+}
+
+bool IsWithinLimit(const char* data, std::size_t length)
+{
+    const bool binary = length >= 8 && std::memcmp(data, "bplist00", 8) == 0;
+    return (binary ? OfBinary(data, length) : OfXml(data, length)) <= kMaxDepth;
+}
+}
