@@ -5,6 +5,7 @@
 #include "UserMessage.h"
 
 #include <wx/filename.h>
+#include <wx/strconv.h>
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,40 @@ CommandLine CommandLine::Parse(const wxArrayString& args)
         break;
     }
     return line;
+}
+
+namespace
+{
+wxString DecodeArgument(const std::string& bytes)
+{
+    const wxString name(bytes.c_str(), *wxConvFileName);
+    if (!name.empty() || bytes.empty())
+        return name;
+    return wxString(bytes.c_str(), wxConvLocal);
+}
+}
+
+wxArrayString CommandLine::Decode(const std::vector<std::string>& raw)
+{
+    wxArrayString args;
+    for (const std::string& bytes : raw)
+        args.Add(DecodeArgument(bytes));
+    return args;
+}
+
+wxArrayString CommandLine::Decode(const std::vector<std::string>& raw,
+                                  const wxArrayString& toolkit)
+{
+    wxArrayString args;
+    std::size_t next = 0;
+    for (const wxString& seen : toolkit) {
+        // The toolkit decoded the same bytes with the locale's conversion;
+        // the options it took away are skipped.
+        while (next < raw.size() && wxString(raw[next].c_str(), wxConvLocal) != seen)
+            ++next;
+        args.Add(next < raw.size() ? DecodeArgument(raw[next++]) : seen);
+    }
+    return args;
 }
 
 void CommandLine::MakeFilesAbsolute(const wxString& folder)

@@ -3,6 +3,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 class CommandLine
 {
 public:
@@ -16,6 +19,15 @@ public:
 
     // `args` holds the program path first, as argv does.
     static CommandLine Parse(const wxArrayString& args);
+
+    // The arguments the process was started with, decoded the way the
+    // system encodes file names: UTF-8, also where the locale is plain C and
+    // says ASCII (a build server, a cron job), which would garble them.
+    static wxArrayString Decode(const std::vector<std::string>& raw);
+    // The same for what the toolkit left of them after taking its own
+    // options, decoded by the locale: each is decoded afresh from the raw
+    // argument it came from. Without raw arguments `toolkit` is returned.
+    static wxArrayString Decode(const std::vector<std::string>& raw, const wxArrayString& toolkit);
 
     // Relative file arguments are taken against `folder` (the folder the
     // program was started in), before the program changes its working folder.

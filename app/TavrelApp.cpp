@@ -12,15 +12,25 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+namespace
+{
+std::vector<std::string> g_processArguments;
+}
+
+void TavrelApp::SetProcessArguments(std::vector<std::string> raw)
+{
+    g_processArguments = std::move(raw);
+}
+
 bool TavrelApp::OnInit()
 {
     // Toolkit errors during start-up are not shown; our own messages are.
     wxLogNull noLog;
 
-    wxArrayString args;
+    wxArrayString toolkitArgs;
     for (int i = 0; i < argc; ++i)
-        args.Add(argv[i]);
-    CommandLine line = CommandLine::Parse(args);
+        toolkitArgs.Add(argv[i]);
+    CommandLine line = CommandLine::Parse(CommandLine::Decode(g_processArguments, toolkitArgs));
     // File arguments name files relative to where the user started us, not
     // to the folder we are about to move to.
     line.MakeFilesAbsolute(wxGetCwd());

@@ -7,6 +7,8 @@
 #include <wx/app.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class TavrelFrame;
 
@@ -22,6 +24,10 @@ public:
 
     // The exit status of a command-line run, which ends without a window.
     int GetConversionStatus() const { return m_conversionStatus; }
+
+    // The bytes the process was started with, handed over by main() before
+    // the toolkit decodes them by the locale.
+    static void SetProcessArguments(std::vector<std::string> raw);
 
 private:
     // Builds the main window and opens `file` in it when one was given.

@@ -9,6 +9,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(TavrelApp);
 
@@ -34,17 +36,16 @@ int RunWithoutDisplay(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> raw(argv, argv + argc);
     if (!HasDisplay()) {
         std::setlocale(LC_ALL, "");
-        wxArrayString args;
-        for (int i = 0; i < argc; ++i)
-            args.Add(wxString(argv[i]));
-        CommandLine line = CommandLine::Parse(args);
+        CommandLine line = CommandLine::Parse(CommandLine::Decode(raw));
         if (line.action == CommandLine::Action::Convert ||
             line.action == CommandLine::Action::UnknownParameter) {
             line.MakeFilesAbsolute(wxGetCwd());
             return RunWithoutDisplay(line);
         }
     }
+    TavrelApp::SetProcessArguments(raw);
     return wxEntry(argc, argv);
 }

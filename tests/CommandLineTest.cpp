@@ -7,6 +7,7 @@
 #include "UserMessage.h"
 
 #include <wx/filename.h>
+#include <wx/strconv.h>
 #include <wx/utils.h>
 
 #include <sys/stat.h>
@@ -80,6 +81,24 @@ TEST(CommandLineParse, FileArgumentsBecomeAbsoluteAgainstTheStartFolder)
     line.MakeFilesAbsolute("/home/user/work");
     EXPECT_EQ(line.input, "/home/user/work/in.plist");
     EXPECT_EQ(line.output, "/abs/out.plist");
+}
+
+TEST(CommandLineParse, ArgumentsAreDecodedAsFileNamesPastTheToolkitsOptions)
+{
+    // UTF-8 file names, as the system stores them, whatever the locale says;
+    // the toolkit decodes by the locale and may take options of its own.
+    const std::string name = "K\xC3\xA4se \xE2\x82\xAC.plist";
+    const std::vector<std::string> raw = {"/usr/bin/tavrel", "--sync", name};
+    wxArrayString toolkit;
+    toolkit.Add(wxString(raw[0].c_str(), wxConvLocal));
+    toolkit.Add(wxString(name.c_str(), wxConvLocal));
+
+    const wxArrayString args = CommandLine::Decode(raw, toolkit);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0], "/usr/bin/tavrel");
+    EXPECT_EQ(args[1], wxString::FromUTF8(name.c_str()));
+    EXPECT_EQ(CommandLine::Decode(raw)[2], wxString::FromUTF8(name.c_str()));
+    EXPECT_EQ(CommandLine::Decode({}, toolkit), toolkit);
 }
 
 class CommandLineRun : public GuiTest

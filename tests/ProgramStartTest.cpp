@@ -1,0 +1,153 @@
+// The real program started as a user starts it: by a relative path from
+// another folder, and under a plain C locale with file names beyond ASCII.
+#include "Resources.h"
+#include "TestSupport.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace
+{
+wxString Quote(const wxString& s)
+{
+    return "'" + s + "'";
+}
+
+// The locale of a build server or a cron job: plain C, which says ASCII.
+const wxString kCLocale = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES LANG=C ";
+
+// The program running with its window on the test's display; ended when
+// the object goes.
+class RunningProgram
+{
+public:
+    // Runs `shellCommand` in `folder`.
+    RunningProgram(const wxString& folder, const wxString& shellCommand)
+    {
+        const std::string command =
+            ("cd " + Quote(folder) + " && exec " + shellCommand).utf8_string();
+        m_pid = fork();
+        if (m_pid == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~RunningProgram()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // The X window id of its top-level window titled `title`, once it is
+    // shown; 0 when none came within ten seconds.
+    unsigned long WindowTitled(const wxString& title) const
+    {
+        const std::string quoted = "\"" + title.utf8_string() + "\"";
+        for (int tries = 0; tries < 100; ++tries) {
+            FILE* tree = popen("LANG=C.UTF-8 xwininfo -root -children 2>/dev/null", "r");
+            char line[4096];
+            unsigned long found = 0;
+            while (tree && fgets(line, sizeof line, tree))
+                if (std::string(line).find(quoted) != std::string::npos)
+                    found = std::strtoul(line, nullptr, 16);
+            if (tree)
+                pclose(tree);
+            if (found)
+                return found;
+            usleep(100 * 1000);
+        }
+        return 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Pixels of clear colour (not grey) in the window's top `rows` rows: the
+// menu and toolbar of the main window are grey without their images.
+int ColourfulPixelsAtTop(unsigned long window, int rows, const wxString& shot)
+{
+    if (TestSupport::Run(wxString::Format("import -window 0x%lx ", window) + Quote(shot)) != 0)
+        return -1;
+    wxImage image(shot, wxBITMAP_TYPE_PNG);
+    if (!image.IsOk())
+        return -1;
+    int colourful = 0;
+    for (int y = 0; y < std::min(rows, image.GetHeight()); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 60)
+                ++colourful;
+        }
+    return colourful;
+}
+
+class ProgramStartTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+    }
+    TempDir dir;
+};
+}
+
+TEST_F(ProgramStartTest, ImagesAreFoundBesideTheExecutable)
+{
+    // Started by a relative path from the folder above the build, as
+    // "build/tavrel" from the checkout.
+    const wxFileName build(BuildDir(), "");
+    wxFileName above(build);
+    above.RemoveLastDir();
+    const wxString relative = build.GetDirs().Last() + "/tavrel";
+    RunningProgram program(above.GetPath(), "env HOME=" + Quote(dir.Path()) +
+                                                " XDG_CONFIG_HOME=" + Quote(dir.Path()) + " " +
+                                                relative);
+    const unsigned long window = program.WindowTitled("Tavrel for Windows");
+    ASSERT_NE(window, 0u) << "the main window never appeared";
+    // Menu bar and toolbar: coloured only by their images.
+    EXPECT_GT(ColourfulPixelsAtTop(window, 70, dir.File("shot.png")), 200)
+        << "the toolbar shows no images";
+
+    // The folder comes from the executable, not from the working folder.
+    EXPECT_EQ(Resources::ImageFolderFor(BuildDir() + "/tavrel"),
+              BuildDir() + "/" + Resources::kImageFolder);
+    EXPECT_EQ(Resources::ImageFolderFor(dir.File("tavrel")), Resources::kImageFolder);
+}
+
+TEST_F(ProgramStartTest, FileNamesBeyondAsciiWorkUnderThePlainCLocale)
+{
+    const wxString input = dir.File(wxString::FromUTF8("K\xC3\xA4se \xE2\x82\xAC.plist"));
+    const wxString output = dir.File(wxString::FromUTF8("Br\xC3\xB6t.plist"));
+    WriteFile(input, SamplePlistXml());
+    const wxString convert =
+        kCLocale + Quote(ProgramPath()) + " -b " + Quote(input) + " " + Quote(output);
+
+    // On the command line, without and with a display.
+    std::string err;
+    EXPECT_EQ(TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + convert, &err), 0) << err;
+    EXPECT_EQ(ReadFile(output).substr(0, 8), "bplist00");
+    wxRemoveFile(output);
+    EXPECT_EQ(TestSupport::Run(convert, &err), 0) << err;
+    EXPECT_EQ(ReadFile(output).substr(0, 8), "bplist00");
+
+    // In the window, which is titled with the path of the file it opened.
+    RunningProgram program(dir.Path(), kCLocale + "HOME=" + Quote(dir.Path()) +
+                           " XDG_CONFIG_HOME=" + Quote(dir.Path()) + " " +
+                           Quote(ProgramPath()) + " " + Quote(input));
+    EXPECT_NE(program.WindowTitled(input), 0u) << "the window did not open the file";
+}
