@@ -119,7 +119,9 @@ bool CMyEditor::NewFile(const std::function<bool()>& save)
     ReplaceWholeText("");
     ResetHistory();
     // A new document belongs to no file: saving it must not overwrite the
-    // file that was open before.
+    // file that was open before. Nor does it keep that file's form: like a
+    // never-loaded document it is XML.
     m_filename.clear();
+    m_format = PLIST_FILE_XML;
     return true;
 }

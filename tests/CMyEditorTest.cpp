@@ -72,11 +72,22 @@ protected:
 
 // ---- document operations -----------------------------------------------------
 
-TEST_F(CMyEditorTest, NeverLoadedDocumentIsXml)
+TEST_F(CMyEditorTest, NeverLoadedAndNewDocumentsAreXml)
 {
     EXPECT_EQ(editor->GetFormat(), PLIST_FILE_XML);
     EXPECT_TRUE(editor->GetFileName().empty());
     EXPECT_FALSE(editor->IsModified());
+
+    // A new document does not keep the form of the binary file before it.
+    const wxString binary = dir.File("b.bplist");
+    WriteFile(binary, BinaryPlistOf(kXml));
+    ASSERT_TRUE(editor->LoadFile(binary));
+    ASSERT_EQ(editor->GetFormat(), PLIST_FILE_BINARY);
+    ASSERT_TRUE(editor->NewFile());
+    EXPECT_EQ(editor->GetFormat(), PLIST_FILE_XML);
+    editor->SetTextRaw(kXml.c_str());
+    ASSERT_TRUE(editor->SaveAsNewFile(dir.File("new.plist")));
+    EXPECT_EQ(ReadFile(dir.File("new.plist")).substr(0, 5), "<?xml");
 }
 
 TEST_F(CMyEditorTest, BinaryLoadsAsXmlAndSavesBackBinary)
