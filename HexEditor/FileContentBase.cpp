@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 FileContentBase::InvalidModificationData FileContentBase::s_InvalidModification;
 
@@ -185,9 +186,9 @@ bool FileContentBase::Report(const FileWriter::Result& result, WriteRoute route)
     case Error::WriteFailed:
     case Error::ProducerFailed:
     case Error::SourceUnreadable:
-        // Before the target was touched only a temporary copy is lost.
-        Tell(Explain(exporting || result.targetTouched ? _("Error while writing to file.")
-                                                       : _("Couldn't write data to temporary file"),
+        // Only a failed temporary copy leaves the file as it was.
+        Tell(Explain(exporting || result.targetTouched || result.inPlace ? _("Error while writing to file.")
+                                                                         : _("Couldn't write data to temporary file"),
                      result));
         break;
     case Error::RenameFailed:
@@ -198,4 +199,52 @@ bool FileContentBase::Report(const FileWriter::Result& result, WriteRoute route)
         break;
     }
     return false;
+}
+
+bool FileContentBase::FileStamp::operator==(const FileStamp& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           mtimeNs == other.mtimeNs;
+}
+
+FileContentBase::FileStamp FileContentBase::StampOf(const wxString& path, const PosixFile* file)
+{
+    FileStamp stamp;
+    struct stat st;
+    stamp.exists = file && file->IsOpened() ? fstat(file->Fd(), &st) == 0 : stat(NativePath(path).c_str(), &st) == 0;
+    if (stamp.exists) {
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+void FileContentBase::RememberOwnFile(const wxString& path, const PosixFile* file)
+{
+    m_OwnPath = path;
+    m_OwnStamp = StampOf(path, file);
+}
+
+bool FileContentBase::IsOwnFile(const wxString& path) const
+{
+    return !m_OwnPath.empty() && (path == m_OwnPath || SameFile(path, m_OwnPath));
+}
+
+bool FileContentBase::ConfirmOverwrite(bool& changed)
+{
+    const FileStamp now = StampOf(m_OwnPath, nullptr);
+    changed = !(now == m_OwnStamp);
+    if (!changed)
+        return true;
+    wxString what;
+    if (!now.exists)
+        what = _("Another program has removed or renamed the file since it was opened.");
+    else if (now.device != m_OwnStamp.device || now.inode != m_OwnStamp.inode)
+        what = _("Another program has replaced the file since it was opened.");
+    else
+        what = _("Another program has changed the file since it was opened.");
+    return Host().AskYesNo(what + "\n" + _("Do you want to save your version anyway?"),
+                           _("File changed on disk"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
 }

@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +90,17 @@ protected:
 
     // Drops the whole history; the content counts as matching its file.
     void ClearHistory();
+
+    // Remembers `path` as the file this content was read from or last saved
+    // to, as it is on disk now (`file` open on it, when at hand).
+    void RememberOwnFile(const wxString& path, const PosixFile* file = nullptr);
+    // True when `path` names the file this content was read from.
+    bool IsOwnFile(const wxString& path) const;
+    // Before writing over the own file: when another program changed,
+    // replaced or removed it since it was read or saved, asks whether to
+    // write anyway (`changed` then tells the caller). False when the user
+    // says no.
+    bool ConfirmOverwrite(bool& changed);
     // Called by WriteFile after a successful write.
     void MarkSaved() { m_SavedMark = m_UndoCurrent; }
 
@@ -120,6 +133,21 @@ private:
     // Deletes `first` and every record after it; the list must already end
     // before `first`.
     void DropFrom(std::unique_ptr<ModificationData> first);
+
+    // Size, modification time and identity of the own file.
+    struct FileStamp
+    {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t mtimeNs = 0;
+        bool operator==(const FileStamp& other) const;
+    };
+    static FileStamp StampOf(const wxString& path, const PosixFile* file);
+
+    wxString m_OwnPath;
+    FileStamp m_OwnStamp;
 
     std::unique_ptr<ModificationData> m_UndoHead;
     ModificationData* m_UndoTail = nullptr;

@@ -16,6 +16,7 @@ bool FileContentBuffered::ReadFile(const wxString& path)
         return false;
     m_Buffer.assign(static_cast<std::size_t>(length), 0);
     ClearHistory();
+    RememberOwnFile(path, &file);
     if (m_Buffer.empty())
         return true;
     return file.ReadAt(m_Buffer.data(), 0, m_Buffer.size()) == m_Buffer.size();
@@ -23,9 +24,16 @@ bool FileContentBuffered::ReadFile(const wxString& path)
 
 bool FileContentBuffered::WriteFile(const wxString& path)
 {
-    if (!Report(FileWriter::Replace(path, m_Buffer.data(), m_Buffer.size(), WriteOptions()), WriteRoute::Save))
+    const bool own = IsOwnFile(path);
+    bool changed = false;
+    if (own && !ConfirmOverwrite(changed))
+        return false;
+    const FileWriter::Result result = FileWriter::Replace(path, m_Buffer.data(), m_Buffer.size(), WriteOptions());
+    if (!Report(result, own ? WriteRoute::Save : WriteRoute::Export))
         return false;
     MarkSaved();
+    if (own)
+        RememberOwnFile(path);
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,69 +55,69 @@ bool FileContentDisk::ReadFile(const wxString& path)
         return false;
     m_File = std::move(file);
     m_FileName = path;
+    RememberOwnFile(path, &m_File);
     ResetBlocks();
     return true;
 }
 
 void FileContentDisk::ResetBlocks()
 {
-    DataBlock whole;
     const std::int64_t length = m_File.Length();
-    whole.size = length > 0 ? static_cast<OffsetT>(length) : 0;
-    m_Contents.clear();
-    m_Contents.push_back(std::move(whole));
+    m_Contents.Reset(length > 0 ? static_cast<OffsetT>(length) : 0);
 }
 
 FileContentBase::OffsetT FileContentDisk::GetSize()
 {
-    const DataBlock& last = m_Contents.back();
-    return last.start + last.size;
+    return m_Contents.Size();
 }
 
-std::size_t FileContentDisk::FindBlock(OffsetT position) const
+std::vector<FileContentDisk::DataBlock> FileContentDisk::Blocks() const
 {
-    auto after = std::upper_bound(m_Contents.begin(), m_Contents.end(), position,
-                                  [](OffsetT pos, const DataBlock& b) { return pos < b.start; });
-    if (after == m_Contents.begin())
-        return m_Contents.size();
-    const std::size_t index = static_cast<std::size_t>(after - m_Contents.begin()) - 1;
-    const DataBlock& b = m_Contents[index];
-    return position < b.start + b.size ? index : m_Contents.size();
+    std::vector<DataBlock> blocks;
+    if (m_Contents.Size() == 0) {
+        blocks.emplace_back();
+        return blocks;
+    }
+    m_Contents.ForEachFrom(0, [&blocks](OffsetT start, const Block& b) {
+        blocks.push_back({start, b.fileStart, b.size, b.data});
+        return true;
+    });
+    return blocks;
 }
 
 bool FileContentDisk::ConsistencyCheck() const
 {
-    if (m_Contents.empty() || m_Contents.front().start != 0)
-        return false;
-    OffsetT expected = 0;
-    for (const DataBlock& b : m_Contents) {
-        if (b.start != expected)
-            return false;
-        if (m_Contents.size() > 1 && b.size == 0)
-            return false;
-        if (!b.IsFromDisk() && b.data.size() != b.size)
-            return false;
-        expected += b.size;
-    }
-    return true;
+    return m_Contents.Check();
+}
+
+void FileContentDisk::CheckBlocks() const
+{
+#ifndef NDEBUG
+    // Walks the whole list: for debug builds, where a broken list must show
+    // at the change that broke it, not at a later save.
+    wxASSERT_MSG(ConsistencyCheck(), "the hex editor's block list is broken");
+#endif
 }
 
 FileContentBase::OffsetT FileContentDisk::Read(void* buffer, OffsetT position, OffsetT length)
 {
-    std::size_t index = FindBlock(position);
+    CheckBlocks();
     char* out = static_cast<char*>(buffer);
     OffsetT done = 0;
-    for (; done < length && index < m_Contents.size(); ++index) {
-        const DataBlock& b = m_Contents[index];
-        const OffsetT offset = position - b.start;
-        const OffsetT take = std::min(b.size - offset, length - done);
-        if (b.IsFromDisk()) {
-            const std::size_t got = m_File.ReadAt(out + done, b.fileStart + offset, take);
+    while (done < length) {
+        OffsetT start = 0;
+        const Block* b = m_Contents.Find(position, start);
+        if (!b)
+            break;
+        const OffsetT offset = position - start;
+        const OffsetT take = std::min(b->size - offset, length - done);
+        if (b->IsFromDisk()) {
+            const std::size_t got = m_File.ReadAt(out + done, b->fileStart + offset, take);
             // A file cut short behind our back reads as zeros, not as stale bytes.
             if (got < take)
                 std::memset(out + done + got, 0, take - got);
         } else {
-            std::memcpy(out + done, b.data.data() + offset, take);
+            std::memcpy(out + done, b->data.data() + offset, take);
         }
         done += take;
         position += take;
@@ -141,49 +140,42 @@ std::unique_ptr<FileContentDisk::DiskModificationData> FileContentDisk::RecordRe
     return record;
 }
 
-void FileContentDisk::SplitBlock(std::size_t index, OffsetT position)
+void FileContentDisk::MergeBlocks(OffsetT position)
 {
-    DataBlock tail;
-    {
-        DataBlock& b = m_Contents[index];
-        tail.start = b.start + position;
-        tail.fileStart = b.fileStart + position;
-        tail.size = b.size - position;
-        if (!b.IsFromDisk()) {
-            tail.data.assign(b.data.begin() + static_cast<std::ptrdiff_t>(position), b.data.end());
-            b.data.resize(position);
-        }
-        b.size = position;
-    }
-    m_Contents.insert(m_Contents.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(tail));
-}
-
-void FileContentDisk::MergeBlocks(std::size_t index)
-{
-    if (m_Contents.empty())
-        return;
-    index = std::min(index, m_Contents.size() - 1);
-    auto joins = [](const DataBlock& a, const DataBlock& b) {
+    const auto joins = [](const Block& a, const Block& b) {
         if (!a.IsFromDisk() && !b.IsFromDisk())
             return true;
-        return a.IsFromDisk() && b.IsFromDisk() && a.size && b.size &&
-               a.fileStart + a.size == b.fileStart;
+        return a.IsFromDisk() && b.IsFromDisk() && a.size && b.size && a.fileStart + a.size == b.fileStart;
     };
-    std::size_t first = index;
-    while (first > 0 && joins(m_Contents[first - 1], m_Contents[first]))
-        --first;
-    std::size_t last = index;
-    while (last + 1 < m_Contents.size() && joins(m_Contents[last], m_Contents[last + 1]))
-        ++last;
-    if (first == last)
+    OffsetT start = 0;
+    Block* block = m_Contents.Find(position, start);
+    if (!block)
         return;
-    DataBlock& target = m_Contents[first];
-    for (std::size_t i = first + 1; i <= last; ++i) {
-        target.size += m_Contents[i].size;
-        target.data.insert(target.data.end(), m_Contents[i].data.begin(), m_Contents[i].data.end());
+    // The run of blocks that join, as [first, end) in the content.
+    OffsetT first = start;
+    OffsetT end = start + block->size;
+    const Block* edge = block;
+    while (first > 0) {
+        OffsetT previousStart = 0;
+        const Block* previous = m_Contents.Find(first - 1, previousStart);
+        if (!previous || !joins(*previous, *edge))
+            break;
+        first = previousStart;
+        edge = previous;
     }
-    m_Contents.erase(m_Contents.begin() + static_cast<std::ptrdiff_t>(first) + 1,
-                     m_Contents.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    edge = block;
+    for (;;) {
+        OffsetT nextStart = 0;
+        const Block* next = m_Contents.Find(end, nextStart);
+        if (!next || !joins(*edge, *next))
+            break;
+        end += next->size;
+        edge = next;
+    }
+    if (first == start && end == start + block->size)
+        return;
+
+    m_Contents.MergeRange(first, end);
 }
 
 void FileContentDisk::Replace(OffsetT position, OffsetT lengthBefore, OffsetT lengthAfter,
@@ -192,87 +184,57 @@ void FileContentDisk::Replace(OffsetT position, OffsetT lengthBefore, OffsetT le
     const OffsetT overlap = std::min(lengthBefore, lengthAfter);
 
     // Overwrite the common part in place. It never extends the content.
-    std::size_t index = FindBlock(position);
-    const std::size_t firstWritten = index;
-    for (OffsetT left = overlap; left && index < m_Contents.size(); ++index) {
-        OffsetT offset = position - m_Contents[index].start;
-        const OffsetT chunk = std::min(m_Contents[index].size - offset, left);
-        if (m_Contents[index].IsFromDisk()) {
-            if (offset > 0) {
-                SplitBlock(index, offset);
-                ++index;
-                offset = 0;
-            }
-            if (chunk < m_Contents[index].size)
-                SplitBlock(index, chunk);
-            m_Contents[index].data.assign(chunk, 0);
+    bool written = false;
+    OffsetT lastWritten = 0;
+    for (OffsetT left = overlap; left;) {
+        OffsetT start = 0;
+        Block* b = m_Contents.Find(position, start);
+        if (!b)
+            break;
+        OffsetT offset = position - start;
+        const OffsetT chunk = std::min(b->size - offset, left);
+        if (b->IsFromDisk()) {
+            // Exactly the overwritten stretch gets a block of its own, in memory.
+            m_Contents.CutAt(position);
+            m_Contents.CutAt(position + chunk);
+            b = m_Contents.Find(position, start);
+            b->data.assign(chunk, 0);
+            offset = 0;
         }
-        std::memcpy(m_Contents[index].data.data() + offset, bytes, chunk);
+        std::memcpy(b->data.data() + offset, bytes, chunk);
+        written = true;
+        lastWritten = position;
         position += chunk;
         bytes += chunk;
         left -= chunk;
     }
-    if (overlap && index > firstWritten)
-        MergeBlocks(index - 1);
+    if (written)
+        MergeBlocks(lastWritten);
+    CheckBlocks();
 
     lengthBefore -= overlap;
     lengthAfter -= overlap;
 
     if (lengthBefore) {
-        index = FindBlock(position);
-        OffsetT removed = 0;
-        while (removed < lengthBefore && index < m_Contents.size()) {
-            const OffsetT at = position + removed; // in the coordinates before the removal
-            const OffsetT offset = at - m_Contents[index].start;
-            const OffsetT take = std::min(m_Contents[index].size - offset, lengthBefore - removed);
-            if (offset + take < m_Contents[index].size)
-                SplitBlock(index, offset + take);
-            if (offset > 0) {
-                SplitBlock(index, offset);
-                ++index;
-            }
-            m_Contents.erase(m_Contents.begin() + static_cast<std::ptrdiff_t>(index));
-            removed += take;
-        }
-        for (std::size_t i = index; i < m_Contents.size(); ++i)
-            m_Contents[i].start -= removed;
-        if (m_Contents.empty())
-            m_Contents.emplace_back();
+        const OffsetT size = GetSize();
+        if (position < size)
+            m_Contents.Erase(position, std::min(size, position + lengthBefore));
+        CheckBlocks();
     }
 
     if (lengthAfter) {
-        DataBlock inserted;
-        inserted.start = position;
+        Block inserted;
         inserted.size = lengthAfter;
         inserted.data.assign(bytes, bytes + lengthAfter);
-
-        const OffsetT size = GetSize();
-        if (size == 0) {
-            // The lone empty block of an empty content gives way.
-            m_Contents.front() = std::move(inserted);
-            m_Contents.front().start = 0;
-            return;
-        }
-        if (position >= size) {
-            inserted.start = size;
-            m_Contents.push_back(std::move(inserted));
-            return;
-        }
-        index = FindBlock(position);
-        DataBlock& b = m_Contents[index];
-        const OffsetT offset = position - b.start;
-        if (!b.IsFromDisk()) {
-            b.data.insert(b.data.begin() + static_cast<std::ptrdiff_t>(offset), bytes, bytes + lengthAfter);
-            b.size += lengthAfter;
-        } else {
-            if (offset > 0) {
-                SplitBlock(index, offset);
-                ++index;
-            }
-            m_Contents.insert(m_Contents.begin() + static_cast<std::ptrdiff_t>(index), std::move(inserted));
-        }
-        for (std::size_t i = index + 1; i < m_Contents.size(); ++i)
-            m_Contents[i].start += lengthAfter;
+        OffsetT start = 0;
+        const Block* b = m_Contents.Find(position, start);
+        // Into a block in memory, which grows; before or inside a block from
+        // disk, which is cut there; or at the end.
+        if (b && !b->IsFromDisk())
+            m_Contents.InsertIntoBlock(position, bytes, lengthAfter);
+        else
+            m_Contents.InsertAt(std::min(position, GetSize()), std::move(inserted));
+        CheckBlocks();
     }
 }
 
@@ -328,24 +290,44 @@ bool FileContentDisk::IsBackingFile(const wxString& path) const
 
 bool FileContentDisk::WriteFile(const wxString& path)
 {
+    const bool own = IsOwnFile(path);
+    bool changed = false;
+    if (own && !ConfirmOverwrite(changed))
+        return false;
     bool saved;
     if (!IsBackingFile(path)) {
-        saved = SaveToOtherFile(path);
+        saved = Rewrite(path, own ? WriteRoute::Save : WriteRoute::Export);
     } else {
         // Writing in place must not pass over a file the user made read-only.
         const FileWriter::Result writable = FileWriter::CheckTarget(m_FileName);
         if (!writable.Ok())
             return Report(writable, WriteRoute::Save);
-        const std::int64_t fileLength = m_File.Length();
-        bool inPlace = fileLength >= 0 && GetSize() >= static_cast<OffsetT>(fileLength);
-        for (const DataBlock& b : m_Contents)
-            if (b.IsFromDisk() && b.size && b.fileStart != b.start)
-                inPlace = false;
-        saved = inPlace ? SaveInPlace() : CheckFreeSpace() && SaveThroughTempFile();
+        // Another program's bytes may lie where the blocks expect the old
+        // ones: only a whole rewrite gives the content the user sees.
+        if (!changed && FitsInPlace())
+            saved = SaveInPlace();
+        else
+            saved = CheckFreeSpace() && Rewrite(m_FileName, WriteRoute::Save);
     }
-    if (saved)
+    if (saved) {
         MarkSaved();
+        if (own)
+            RememberOwnFile(path);
+    }
     return saved;
+}
+
+bool FileContentDisk::FitsInPlace() const
+{
+    const std::int64_t fileLength = m_File.Length();
+    if (fileLength < 0 || m_Contents.Size() < static_cast<OffsetT>(fileLength))
+        return false;
+    bool fits = true;
+    m_Contents.ForEachFrom(0, [&fits](OffsetT start, const Block& b) {
+        fits = !b.IsFromDisk() || b.fileStart == start;
+        return fits;
+    });
+    return fits;
 }
 
 bool FileContentDisk::CheckFreeSpace()
@@ -368,9 +350,8 @@ bool FileContentDisk::CheckFreeSpace()
 }
 
 bool FileContentDisk::CopyFromBackingFile(PosixFile& output, OffsetT from, OffsetT to, OffsetT size,
-                                          const std::function<void(OffsetT)>& advance)
+                                          CopyBuffer& buffer, const std::function<void(OffsetT)>& advance)
 {
-    std::vector<char> buffer;
     const OffsetT end = from + size;
     OffsetT pos = from;
     while (pos < end) {
@@ -407,10 +388,11 @@ bool FileContentDisk::CopyFromBackingFile(PosixFile& output, OffsetT from, Offse
                     inKernel = false; // not between these files: through memory
             }
             if (!inKernel) {
-                buffer.resize(kCopyPiece);
+                if (!buffer)
+                    buffer.reset(new char[kCopyPiece]); // once a save, and not cleared
                 const std::size_t piece = static_cast<std::size_t>(std::min<OffsetT>(stretchEnd - pos, kCopyPiece));
-                n = static_cast<ssize_t>(m_File.ReadAt(buffer.data(), pos, piece));
-                if (n > 0 && !output.WriteAt(buffer.data(), to + (pos - from), static_cast<std::size_t>(n))) {
+                n = static_cast<ssize_t>(m_File.ReadAt(buffer.get(), pos, piece));
+                if (n > 0 && !output.WriteAt(buffer.get(), to + (pos - from), static_cast<std::size_t>(n))) {
                     Tell(_("Error while writing to file."));
                     return false;
                 }
@@ -431,24 +413,26 @@ bool FileContentDisk::WriteToFile(PosixFile& output)
     const OffsetT total = GetSize();
     SaveProgress progress(Host(), total);
     auto advance = [&progress](OffsetT bytes) { progress.Advance(bytes); };
-    for (const DataBlock& b : m_Contents) {
-        if (!b.size)
-            continue;
+    CopyBuffer buffer;
+    bool ok = true;
+    m_Contents.ForEachFrom(0, [&](OffsetT start, const Block& b) {
         if (b.IsFromDisk()) {
-            if (!CopyFromBackingFile(output, b.fileStart, b.start, b.size, advance))
-                return false;
-            continue;
+            ok = CopyFromBackingFile(output, b.fileStart, start, b.size, buffer, advance);
+            return ok;
         }
         for (OffsetT done = 0; done < b.size;) {
             const std::size_t piece = static_cast<std::size_t>(std::min<OffsetT>(b.size - done, kMemoryPiece));
-            if (!output.WriteAt(b.data.data() + done, b.start + done, piece)) {
+            if (!output.WriteAt(b.data.data() + done, start + done, piece)) {
                 Tell(_("Error while writing to file."));
-                return false;
+                return ok = false;
             }
             done += piece;
             progress.Advance(piece);
         }
-    }
+        return true;
+    });
+    if (!ok)
+        return false;
     // A hole at the end is not written by the copy: give the file its length.
     if (!output.SetLength(total)) {
         Tell(_("Error while writing to file."));
@@ -460,64 +444,84 @@ bool FileContentDisk::WriteToFile(PosixFile& output)
 bool FileContentDisk::SaveInPlace()
 {
     OffsetT total = 0;
-    for (const DataBlock& b : m_Contents)
-        if (!b.IsFromDisk())
+    OffsetT reach = 0;
+    m_Contents.ForEachFrom(0, [&](OffsetT start, const Block& b) {
+        if (!b.IsFromDisk()) {
             total += b.size;
+            reach = start + b.size;
+        }
+        return true;
+    });
     const OffsetT size = GetSize();
-    {
+    bool replaced = false;
+    // Where the save stopped when a piece could not be written: the blocks
+    // before it are in the file.
+    OffsetT failedAt = 0;
+    bool failedInBlocks = false;
+    const auto writeChanges = [&](PosixFile& file) {
+        // The blocks name stretches of the file they were read from.
+        dev_t device;
+        ino_t inode;
+        dev_t ourDevice;
+        ino_t ourInode;
+        if (!file.Identity(device, inode) || !m_File.Identity(ourDevice, ourInode) || device != ourDevice ||
+            inode != ourInode) {
+            replaced = true;
+            return false;
+        }
         SaveProgress progress(Host(), total);
-        for (std::size_t i = 0; i < m_Contents.size(); ++i) {
-            const DataBlock& b = m_Contents[i];
+        bool ok = true;
+        m_Contents.ForEachFrom(0, [&](OffsetT start, const Block& b) {
             if (b.IsFromDisk())
-                continue;
+                return true;
             for (OffsetT done = 0; done < b.size;) {
                 const std::size_t piece =
                     static_cast<std::size_t>(std::min<OffsetT>(b.size - done, kMemoryPiece));
-                if (!m_File.WriteAt(b.data.data() + done, b.start + done, piece)) {
-                    // What was written before this block is in the file now.
-                    if (i > 0) {
-                        DataBlock written;
-                        written.size = b.start;
-                        m_Contents.erase(m_Contents.begin(), m_Contents.begin() + static_cast<std::ptrdiff_t>(i));
-                        m_Contents.insert(m_Contents.begin(), std::move(written));
-                    }
-                    Tell(_("Error while writing to file."));
-                    return false;
+                if (!file.WriteAt(b.data.data() + done, start + done, piece)) {
+                    failedAt = start;
+                    failedInBlocks = true;
+                    return ok = false;
                 }
                 done += piece;
                 progress.Advance(piece);
             }
-        }
+            return true;
+        });
+        return ok;
+    };
+    // Through a descriptor of its own: the backing file may have been opened
+    // read-only, when the user could not write it yet.
+    PosixFile written;
+    const FileWriter::Result result =
+        FileWriter::Overwrite(m_FileName, size, reach, writeChanges, WriteOptions(&written));
+    if (replaced)
+        return CheckFreeSpace() && Rewrite(m_FileName, WriteRoute::Save);
+    if (failedInBlocks && failedAt > 0) {
+        Block done;
+        done.size = failedAt;
+        m_Contents.ReplaceRange(0, failedAt, std::move(done));
+        CheckBlocks();
     }
-    if (total && !m_File.Sync()) {
-        Tell(_("Error while writing to file."));
+    if (!Report(result, WriteRoute::Save))
         return false;
-    }
-    DataBlock whole;
-    whole.size = size;
-    m_Contents.clear();
-    m_Contents.push_back(std::move(whole));
+    m_File = std::move(written);
+    m_Contents.Reset(size);
     return true;
 }
 
-bool FileContentDisk::SaveThroughTempFile()
-{
-    PosixFile replaced;
-    const auto produce = [this](PosixFile& out) { return WriteToFile(out); };
-    if (!Report(FileWriter::Replace(m_FileName, produce, WriteOptions(&replaced)), WriteRoute::Save))
-        return false; // the original is intact and stays our backing file
-    m_File = std::move(replaced);
-    ResetBlocks();
-    return true;
-}
-
-bool FileContentDisk::SaveToOtherFile(const wxString& path)
+bool FileContentDisk::Rewrite(const wxString& path, WriteRoute route)
 {
     PosixFile written;
     const auto produce = [this](PosixFile& out) { return WriteToFile(out); };
-    if (!Report(FileWriter::Replace(path, produce, WriteOptions(&written)), WriteRoute::Export))
-        return false;
-    // The new file becomes the backing file only now that it is complete and open.
+    const FileWriter::Result result = FileWriter::Replace(path, produce, WriteOptions(&written));
+    if (!Report(result, route)) {
+        // Written over the backing file where it lies, but not reopened:
+        // the file holds the content now, and the blocks must say so.
+        if (result.error == FileWriter::Error::ReopenFailed && result.inPlace && IsBackingFile(path))
+            ResetBlocks();
+        return false; // otherwise the original is intact and stays our backing file
+    }
+    // The written file becomes the backing file only now that it is complete and open.
     m_File = std::move(written);
     m_FileName = path;
     ResetBlocks();

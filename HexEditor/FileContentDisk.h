@@ -3,6 +3,7 @@
 // the backing file (read on demand) or a stretch held in memory (the bytes
 // the user changed). Opening costs nothing whatever the file's size, and a
 // save writes only what it must.
+#include "BlockList.h"
 #include "FileContentBase.h"
 #include "PosixFile.h"
 
@@ -11,6 +12,7 @@
 class FileContentDisk : public FileContentBase
 {
 public:
+    // One block as a caller sees it: with its start in the content.
     struct DataBlock
     {
         OffsetT start = 0;     // in the content
@@ -27,8 +29,9 @@ public:
     OffsetT GetSize() override;
     OffsetT Read(void* buffer, OffsetT position, OffsetT length) override;
 
-    // The blocks, for tests and for checking the invariants.
-    const std::vector<DataBlock>& Blocks() const { return m_Contents; }
+    // A copy of the blocks in order, for tests.
+    std::vector<DataBlock> Blocks() const;
+    std::size_t BlockCount() const { return m_Contents.Count(); }
     // True when the block list holds its invariants.
     bool ConsistencyCheck() const;
     const wxString& FileName() const { return m_FileName; }
@@ -45,6 +48,8 @@ protected:
                                                               OffsetT length) override;
 
 private:
+    using Block = BlockList::Block;
+
     class DiskModificationData : public ModificationData
     {
     public:
@@ -63,28 +68,34 @@ private:
     };
 
     void ResetBlocks();
-    std::size_t FindBlock(OffsetT position) const;
-    // Cuts block `index` at `position` (relative to the block); the tail
-    // becomes a new block after it, with its bytes when it is in memory.
-    void SplitBlock(std::size_t index, OffsetT position);
-    void MergeBlocks(std::size_t index);
+    // Joins the run of blocks that can be one around the block holding `position`.
+    void MergeBlocks(OffsetT position);
     void Replace(OffsetT position, OffsetT lengthBefore, OffsetT lengthAfter, const char* bytes);
+    // In debug builds, stops at the first change that breaks the block list.
+    void CheckBlocks() const;
     // A record that replaces the bytes at [position, position + length), cut
     // at the end of the content (`length` is cut too); none past the end.
     std::unique_ptr<DiskModificationData> RecordReplacing(OffsetT position, OffsetT& length);
 
     bool WriteToFile(PosixFile& output);
+    // Bytes on their way from the backing file to the output, made when
+    // first needed.
+    using CopyBuffer = std::unique_ptr<char[]>;
     // Copies `size` bytes of the backing file at `from` to `output` at `to`,
     // leaving holes of a sparse file as holes.
-    bool CopyFromBackingFile(PosixFile& output, OffsetT from, OffsetT to, OffsetT size,
+    bool CopyFromBackingFile(PosixFile& output, OffsetT from, OffsetT to, OffsetT size, CopyBuffer& buffer,
                              const std::function<void(OffsetT)>& advance);
+    // True when no byte of the backing file has to move and the content is
+    // not shorter than the file: only the blocks in memory need writing.
+    bool FitsInPlace() const;
     bool SaveInPlace();
-    bool SaveThroughTempFile();
-    bool SaveToOtherFile(const wxString& path);
+    // Writes the whole content to `path` through the program's file writer;
+    // the written file becomes the backing file.
+    bool Rewrite(const wxString& path, WriteRoute route);
     bool IsBackingFile(const wxString& path) const;
     bool CheckFreeSpace();
 
     wxString m_FileName;
     PosixFile m_File;
-    std::vector<DataBlock> m_Contents{DataBlock()};
+    BlockList m_Contents;
 };

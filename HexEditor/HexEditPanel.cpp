@@ -558,7 +558,18 @@ wxString HexEditPanel::PreviewText(int index) const
 
 bool HexEditPanel::Save()
 {
-    return m_Content && m_Content->WriteFile(m_FilePath);
+    if (!m_Content)
+        return false;
+    const bool saved = m_Content->WriteFile(m_FilePath);
+    TakeBackKeyboard();
+    return saved;
+}
+
+void HexEditPanel::TakeBackKeyboard()
+{
+    // A progress dialog or a message box disabled this window while it ran,
+    // and the toolkit hands the keyboard to no one when it is enabled again.
+    m_DrawArea->SetFocus();
 }
 
 bool HexEditPanel::IsModified()
@@ -642,11 +653,11 @@ bool HexEditPanel::Export()
     // "*.*" alone hides files without a dot in the GTK chooser.
     wxFileDialog dialog(this, _("Export to"), wxEmptyString, name, "All Files (*.*)|*.*;*",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    const bool written = m_Content->WriteFile(FileDialogs::ChosenPath(dialog));
-    if (!written)
+    const bool chosen = dialog.ShowModal() == wxID_OK;
+    const bool written = chosen && m_Content->WriteFile(FileDialogs::ChosenPath(dialog));
+    if (chosen && !written)
         wxMessageBox(_("Error trying to export file.\n"), "Message", wxOK | wxCENTRE);
+    TakeBackKeyboard();
     return written;
 }
 

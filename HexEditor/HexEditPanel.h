@@ -74,6 +74,8 @@ private:
     // After undo (`before`) or redo: the cursor and view of the change, if any.
     void RestoreCursor(const UndoCursorState* state, bool before);
     void RunSearch(bool again);
+    // The drawing area takes the focus back after a dialog.
+    void TakeBackKeyboard();
     OffsetT TotalLines();
     // Renders screen line `line` into `buffer`; false when it lies past the end.
     bool RenderScreenLine(int line, OffsetT start, StyledLineBuffer& buffer, std::vector<unsigned char>& bytes);

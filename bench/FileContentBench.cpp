@@ -1,7 +1,14 @@
-// Opening and saving large files in the hex editor's disk-backed content:
-// a 2 GiB sparse file (open, overwrite 16 bytes, save in place; insert a byte,
-// rewrite through a temporary file) and a 512 MiB dense file (rewrite), with
-// `cp` of the same file as the physical limit. The files are removed after.
+// The hex editor's disk-backed content on large files:
+// - a 2 GiB sparse file: open, 16 scattered bytes saved in place, one byte
+//   inserted and the file rewritten;
+// - 100,000 scattered edits on a 512 MiB file: recording them, undoing and
+//   redoing them all, and the block count they leave;
+// - a 512 MiB dense file with one byte inserted near the start, rewritten,
+//   against `cp` + `sync` of the same file. Each run starts with nothing
+//   left to write back, the two alternate, and the medians are compared.
+//   The time is split into copying (in memory, the page cache) and flushing
+//   to the disk (fsync, the kernel's), so the output shows where it goes.
+// The files are removed after.
 #include "BenchTiming.h"
 #include "FileContentBase.h"
 #include "FileContentDisk.h"
@@ -9,15 +16,33 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 using BenchTiming::Fail;
 using BenchTiming::Seconds;
+
+namespace
+{
+// Seconds spent in fsync since the last reset: the flush to the disk.
+double g_FlushSeconds = 0;
+}
+
+// Every fsync of this program, the file writer's included, is timed here.
+extern "C" int fsync(int fd)
+{
+    int result = 0;
+    g_FlushSeconds += Seconds([&] { result = static_cast<int>(syscall(SYS_fsync, fd)); });
+    return result;
+}
 
 namespace
 {
@@ -55,26 +80,135 @@ double Shell(const std::string& command)
     });
 }
 
-
-void Rewrite(const std::string& file, const char* label)
+double Median(std::vector<double> values)
 {
-    QuietHost host;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::unique_ptr<FileContentBase> Open(const std::string& file, QuietHost& host)
+{
     std::unique_ptr<FileContentBase> content = FileContentBase::CreateForFile(file);
     if (!content || !content->ReadFile(file))
         Fail("open");
     content->SetHost(host);
+    return content;
+}
+
+void SparseFile(const std::string& sparse)
+{
+    const int fd = open(sparse.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0 || ftruncate(fd, 2LL << 30) != 0)
+        Fail("create sparse file");
+    close(fd);
+
+    QuietHost host;
+    std::unique_ptr<FileContentBase> content;
+    const double open = Seconds([&] { content = Open(sparse, host); });
     UndoCursorState cursor;
+    for (int i = 0; i < 16; ++i)
+        content->Write(cursor, "\x5A", (static_cast<std::uint64_t>(i) * 134217689u) % (2ull << 30), 1);
+    const double inPlace = Seconds([&] {
+        if (!content->WriteFile(sparse))
+            Fail("save in place");
+    });
     content->Add(cursor, 100, 1, "I");
     const double rewrite = Seconds([&] {
-        if (!content->WriteFile(file))
+        if (!content->WriteFile(sparse))
             Fail("rewrite");
     });
-    const double cp = Shell("cp '" + file + "' '" + file + ".cp'");
-    const double cpSync = Shell("cp '" + file + "' '" + file + ".cp2' && sync '" + file + ".cp2'");
-    std::printf("%-22s rewrite %.3f s   cp %.3f s   cp+sync %.3f s   ratio vs cp+sync %.2f\n", label,
-                rewrite, cp, cpSync, rewrite / cpSync);
-    unlink((file + ".cp").c_str());
-    unlink((file + ".cp2").c_str());
+    std::printf("2 GiB sparse file      open %.6f s   16 bytes saved in place %.3f s   +1 byte rewrite %.3f s\n",
+                open, inPlace, rewrite);
+}
+
+void ScatteredEdits(const std::string& file)
+{
+    const int fd = open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0 || ftruncate(fd, 512LL << 20) != 0)
+        Fail("create file");
+    close(fd);
+    QuietHost host;
+    std::unique_ptr<FileContentBase> content = Open(file, host);
+    auto* disk = dynamic_cast<FileContentDisk*>(content.get());
+    UndoCursorState cursor;
+    constexpr int kEdits = 100000;
+    std::mt19937_64 rng(7);
+
+    const double overwrite = Seconds([&] {
+        for (int i = 0; i < kEdits; ++i)
+            content->Write(cursor, "\xA5", rng() % content->GetSize(), 1);
+    });
+    const std::size_t blocks = disk->BlockCount();
+    const double undo = Seconds([&] {
+        while (content->Undo()) {
+        }
+    });
+    const double redo = Seconds([&] {
+        while (content->Redo()) {
+        }
+    });
+    std::printf("%d scattered 1-byte overwrites: record %.3f s (%zu blocks)   undo all %.3f s   redo all %.3f s\n",
+                kEdits, overwrite, blocks, undo, redo);
+
+    content = Open(file, host);
+    disk = dynamic_cast<FileContentDisk*>(content.get());
+    const double mixed = Seconds([&] {
+        for (int i = 0; i < kEdits; ++i) {
+            const std::uint64_t at = rng() % content->GetSize();
+            switch (i % 3) {
+            case 0: content->Write(cursor, "\xA5", at, 1); break;
+            case 1: content->Add(cursor, at, 1, "\x5A"); break;
+            case 2: content->Remove(cursor, at, 1); break;
+            }
+        }
+    });
+    std::printf("%d scattered overwrites, insertions, removals: record %.3f s (%zu blocks)   peak memory %ld KiB\n",
+                kEdits, mixed, disk->BlockCount(), PeakKiB());
+}
+
+// One run of each, with nothing left to write back before either.
+void DenseRewrite(const std::string& dense, int runs)
+{
+    std::vector<double> ours, ourFlush, cpTotal, cpCopy, cpFlush;
+    QuietHost host;
+    for (int run = 0; run < runs; ++run) {
+        Shell("sync");
+        std::unique_ptr<FileContentBase> content = Open(dense, host);
+        UndoCursorState cursor;
+        content->Add(cursor, 100, 1, "I");
+        g_FlushSeconds = 0;
+        ours.push_back(Seconds([&] {
+            if (!content->WriteFile(dense))
+                Fail("rewrite");
+        }));
+        ourFlush.push_back(g_FlushSeconds);
+        content.reset();
+
+        Shell("sync");
+        const double copy = Shell("cp '" + dense + "' '" + dense + ".cp'");
+        const double flush = Shell("sync '" + dense + ".cp'");
+        cpCopy.push_back(copy);
+        cpFlush.push_back(flush);
+        cpTotal.push_back(copy + flush);
+        unlink((dense + ".cp").c_str());
+    }
+    std::vector<double> ourCopy;
+    for (int run = 0; run < runs; ++run)
+        ourCopy.push_back(ours[run] - ourFlush[run]);
+    const double ratio = Median(ours) / Median(cpTotal);
+    std::printf("512 MiB dense, +1 byte, medians of %d runs:\n"
+                "  rewrite  %.3f s = copy %.3f s + flush to disk %.3f s\n"
+                "  cp+sync  %.3f s = copy %.3f s + flush to disk %.3f s\n"
+                "  ratio %.2f (goal 1.5): %s\n",
+                runs, Median(ours), Median(ourCopy), Median(ourFlush), Median(cpTotal), Median(cpCopy),
+                Median(cpFlush), ratio,
+                ratio <= 1.5 ? "met"
+                             : "missed; compare the copy figures (ours) with the flush figures (the kernel's)");
+    std::printf("  runs (rewrite / cp+sync):");
+    for (int run = 0; run < runs; ++run)
+        std::printf(" %.2f/%.2f", ours[run], cpTotal[run]);
+    std::printf("\n");
 }
 }
 
@@ -86,38 +220,16 @@ int main(int argc, char** argv)
     if (!mkdtemp(dir.data()))
         Fail("mkdtemp");
     const std::string sparse = dir + "/sparse.bin";
+    const std::string edits = dir + "/edits.bin";
     const std::string dense = dir + "/dense.bin";
 
-    {
-        const int fd = open(sparse.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        if (fd < 0 || ftruncate(fd, 2LL << 30) != 0)
-            Fail("create sparse file");
-        close(fd);
-    }
-
-    QuietHost host;
-    std::unique_ptr<FileContentBase> content;
-    const double open = Seconds([&] {
-        content = FileContentBase::CreateForFile(sparse);
-        if (!content || !content->ReadFile(sparse))
-            Fail("open");
-    });
-    content->SetHost(host);
-    UndoCursorState cursor;
-    for (int i = 0; i < 16; ++i)
-        content->Write(cursor, "\x5A", (static_cast<std::uint64_t>(i) * 134217689u) % (2ull << 30), 1);
-    const double inPlace = Seconds([&] {
-        if (!content->WriteFile(sparse))
-            Fail("save in place");
-    });
-    std::printf("2 GiB sparse file       open %.6f s   16 bytes saved in place %.6f s   peak memory %ld KiB\n",
-                open, inPlace, PeakKiB());
-    content.reset();
-    Rewrite(sparse, "2 GiB sparse, +1 byte");
+    SparseFile(sparse);
     unlink(sparse.c_str());
+    ScatteredEdits(edits);
+    unlink(edits.c_str());
 
-    Shell("head -c 536870912 /dev/urandom > '" + dense + "' && sync '" + dense + "'");
-    Rewrite(dense, "512 MiB dense, +1 byte");
+    Shell("head -c 536870912 /dev/urandom > '" + dense + "'");
+    DenseRewrite(dense, 5);
     std::printf("peak memory %ld KiB\n", PeakKiB());
     unlink(dense.c_str());
     rmdir(dir.c_str());

@@ -262,6 +262,47 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// Why an existing target could not be opened for writing.
+Result OpenFailure(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS ? Failure(Error::ReadOnly, error)
+                                                               : Failure(Error::CannotCreate, error);
+}
+
+// Writes into an existing file where its bytes lie: `write` reaches no
+// further than `reach`, then the file gets `length` bytes and is flushed.
+// What the size limit or the drive cannot take is refused before the first
+// byte changes; the growth from `reserveFrom` on is reserved first.
+Result Patch(PosixFile& file, std::uint64_t length, std::uint64_t reach, std::uint64_t reserveFrom,
+             const std::function<Result(PosixFile&)>& write)
+{
+    const std::int64_t current = file.Length();
+    const bool grows = current >= 0 && length > static_cast<std::uint64_t>(current);
+    if (ExceedsSizeLimit(std::max(reach, grows ? length : 0)))
+        return Failure(Error::WriteFailed, EFBIG);
+    if (grows && reserveFrom < length &&
+        fallocate(file.Fd(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserveFrom),
+                  static_cast<off_t>(length - reserveFrom)) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        return Failure(Error::NoSpace, errno);
+
+    Result written = write(file);
+    if (written.Ok() && !(file.SetLength(length) && file.Sync()))
+        written = WriteFailure(file.LastError());
+    written.targetTouched = !written.Ok();
+    return written;
+}
+
+// The caller's producer as a writer's step.
+Result Produce(const Producer& produce, PosixFile& out)
+{
+    if (produce(out))
+        return Result();
+    if (out.LastError())
+        return WriteFailure(out.LastError());
+    return Failure(Error::ProducerFailed, 0);
+}
+
 // Overwrites the existing target with the content, so that every name of
 // the file and its owner stay. The target is touched only once the content
 // is whole and the room for it is reserved.
@@ -292,28 +333,13 @@ Result WriteInPlace(const Target& target, const Content& content, const Options&
     }
 
     result = [&]() -> Result {
-        if (ExceedsSizeLimit(ready.length))
-            return Failure(Error::WriteFailed, EFBIG);
         PosixFile file;
         bool readable = file.Open(FromNative(target.path), O_RDWR);
-        if (!readable && !file.Open(FromNative(target.path), O_WRONLY)) {
-            const int error = file.LastError();
-            return error == EACCES || error == EPERM || error == EROFS ? Failure(Error::ReadOnly, error)
-                                                                       : Failure(Error::CannotCreate, error);
-        }
-        const std::int64_t current = file.Length();
-        if (current >= 0 && ready.length > static_cast<std::uint64_t>(current) &&
-            fallocate(file.Fd(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(ready.length)) != 0 &&
-            (errno == ENOSPC || errno == EDQUOT))
-            return Failure(Error::NoSpace, errno);
-
-        Result written = ready.writeInto(file);
-        if (written.Ok() && !(file.SetLength(ready.length) && file.Sync()))
-            written = WriteFailure(file.LastError());
-        written.targetTouched = true;
+        if (!readable && !file.Open(FromNative(target.path), O_WRONLY))
+            return OpenFailure(file.LastError());
+        Result written = Patch(file, ready.length, ready.length, 0, ready.writeInto);
         if (!written.Ok())
             return written;
-        written.targetTouched = false;
         if (options.keepOpen) {
             if (!readable)
                 return Failure(Error::ReopenFailed, EACCES);
@@ -425,13 +451,7 @@ wxString DefaultTempName(const wxString& target, int attempt)
 Result Replace(const wxString& path, const Producer& produce, const Options& options)
 {
     Content content;
-    content.writeInto = [&produce](PosixFile& out) {
-        if (produce(out))
-            return Result();
-        if (out.LastError())
-            return WriteFailure(out.LastError());
-        return Failure(Error::ProducerFailed, 0);
-    };
+    content.writeInto = [&produce](PosixFile& out) { return Produce(produce, out); };
     return Write(path, content, options);
 }
 
@@ -461,6 +481,29 @@ Result ReplaceWithCopy(const wxString& path, const wxString& source, const Optio
     content.length = static_cast<std::uint64_t>(length);
     content.writeInto = [&from, &content](PosixFile& out) { return CopyInto(from, out, content.length); };
     return Write(path, content, options);
+}
+
+Result Overwrite(const wxString& path, std::uint64_t length, std::uint64_t reach, const Producer& write,
+                 const Options& options)
+{
+    const SizeLimitSignalOff quiet;
+    Target target;
+    Result result = Inspect(path, target);
+    if (!result.Ok())
+        return result;
+    if (!target.exists)
+        return Failure(Error::CannotCreate, ENOENT);
+    PosixFile file;
+    if (!file.Open(FromNative(target.path), O_RDWR))
+        return OpenFailure(file.LastError());
+    const std::int64_t current = file.Length();
+    const std::uint64_t reserveFrom = current > 0 ? static_cast<std::uint64_t>(current) : 0;
+    result = Patch(file, length, reach, std::min(reserveFrom, length),
+                   [&write](PosixFile& out) { return Produce(write, out); });
+    result.inPlace = true;
+    if (result.Ok() && options.keepOpen)
+        *options.keepOpen = std::move(file);
+    return result;
 }
 
 Result CheckTarget(const wxString& path)

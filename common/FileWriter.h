@@ -19,6 +19,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace FileWriter
@@ -76,6 +77,17 @@ Result Replace(const wxString& path, const void* data, std::size_t length,
                const Options& options = {});
 // Replaces `path` with a byte copy of the file at `source`.
 Result ReplaceWithCopy(const wxString& path, const wxString& source, const Options& options = {});
+
+// Changes the bytes of the file at `path` where they lie, for a caller that
+// knows which stretches differ: the rest of the file keeps its bytes.
+// `write` gets the file open for reading and writing, writes nothing at or
+// past `reach`, and the file then gets `length` bytes and reaches the disk.
+// What Replace would refuse is refused here too, and so is a change that the
+// file size limit or the free space cannot take, all before the first byte
+// changes; the size limit's signal cannot end the program meanwhile. The file
+// goes to `options.keepOpen` on success; the naming policy is not used.
+Result Overwrite(const wxString& path, std::uint64_t length, std::uint64_t reach, const Producer& write,
+                 const Options& options = {});
 
 // What Replace would refuse before writing anything (ReadOnly, NotAFile), for
 // a caller that changes a file's bytes itself.

@@ -9,8 +9,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,13 +36,28 @@ ino_t Inode(const wxString& path)
     return stat(path.fn_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Bytes that differ from place to place, cheap enough for megabytes in a
+// debug build.
 Bytes Pattern(std::size_t size, unsigned seed = 1)
 {
-    std::mt19937 rng(seed);
+    std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
     Bytes bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(rng());
+    for (char& c : bytes) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        c = static_cast<char>(x >> 56);
+    }
     return bytes;
+}
+
+// Where two byte strings first differ, or "same": a failure that prints
+// megabytes of bytes helps no one.
+std::string Difference(const Bytes& got, const Bytes& want)
+{
+    if (got == want)
+        return "same";
+    const auto at = std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()), want.begin());
+    return "sizes " + std::to_string(got.size()) + " / " + std::to_string(want.size()) + ", first difference at " +
+           std::to_string(at.first - got.begin());
 }
 
 wxArrayString FilesIn(const wxString& dir)
@@ -207,93 +225,189 @@ TEST_F(FileContentTest, DiskBlocksSplitAndMerge)
     EXPECT_EQ(content->GetSize(), 101u);
 }
 
-// Random edits on both kinds of content, compared after every step with a
-// plain byte array that keeps every state of the history; saves now and then
-// by whichever route applies, and by every route at the end.
+namespace
+{
+// The plain model the contents are checked against: a byte array with an
+// undo history of (position, bytes taken out, bytes put in) records.
+class ByteArrayModel
+{
+public:
+    explicit ByteArrayModel(Bytes bytes) : m_Bytes(std::move(bytes)) {}
+
+    const Bytes& bytes() const { return m_Bytes; }
+    void Record(std::size_t position, std::size_t removed, const Bytes& inserted)
+    {
+        m_Records.resize(m_Current);
+        m_Records.push_back({position, m_Bytes.substr(position, removed), inserted});
+        Redo();
+    }
+    bool Undo()
+    {
+        if (!m_Current)
+            return false;
+        const Change& c = m_Records[--m_Current];
+        m_Bytes.replace(c.position, c.in.size(), c.out);
+        return true;
+    }
+    bool Redo()
+    {
+        if (m_Current == m_Records.size())
+            return false;
+        const Change& c = m_Records[m_Current++];
+        m_Bytes.replace(c.position, c.out.size(), c.in);
+        return true;
+    }
+
+private:
+    struct Change
+    {
+        std::size_t position;
+        Bytes out;
+        Bytes in;
+    };
+    Bytes m_Bytes;
+    std::vector<Change> m_Records;
+    std::size_t m_Current = 0;
+};
+
+struct RandomRun
+{
+    unsigned seed;
+    bool disk;
+    std::size_t size;
+    bool sparse;   // data islands between holes, around the 1 MiB marks
+    int steps;
+    int saveEvery;
+};
+}
+
+// Random edits on both kinds of content, checked against the plain model
+// after every step; saves now and then by whichever route applies, and by
+// every route at the end. The large runs place edits on and across the
+// 1 MiB write pieces and 4 KiB pages of a file with holes, with phases of
+// overwrites only, so the in-place route is taken too.
 TEST_F(FileContentTest, RandomEditsMatchAPlainByteArray)
 {
-    for (unsigned seed = 1; seed <= 4; ++seed) {
-        const bool disk = seed % 2;
-        SCOPED_TRACE(testing::Message() << "seed " << seed << (disk ? " disk" : " buffered"));
-        std::mt19937 rng(seed);
-        const wxString path = dir.File(wxString::Format("r%u", seed));
-        std::vector<Bytes> states{Pattern(300, seed)};
-        std::size_t current = 0;
-        WriteFile(path, states[0]);
-        std::unique_ptr<FileContentBase> content = disk ? std::unique_ptr<FileContentBase>(OpenDisk(path))
-                                                        : OpenBuffered(path);
-        auto pick = [&rng](std::size_t n) { return n ? rng() % n : 0; };
+    constexpr std::size_t MiB = 1 << 20;
+    const RandomRun runs[] = {
+        {1, true, 300, false, 1500, 250},   {2, false, 300, false, 1500, 250},
+        {3, true, 300, false, 1500, 250},   {4, false, 300, false, 1500, 250},
+        {5, true, 3 * MiB + 5, true, 360, 60},
+    };
+    for (const RandomRun& run : runs) {
+        SCOPED_TRACE(testing::Message() << "seed " << run.seed << (run.disk ? " disk " : " buffered ") << run.size);
+        std::mt19937 rng(run.seed);
+        const wxString path = dir.File(wxString::Format("r%u", run.seed));
+        if (run.sparse) {
+            WriteFile(path, "");
+            ASSERT_EQ(truncate(path.fn_str(), static_cast<off_t>(run.size)), 0);
+            PosixFile file;
+            ASSERT_TRUE(file.Open(path, O_RDWR));
+            // Data across the first 1 MiB mark and the 4 KiB pages, holes between.
+            constexpr std::size_t island = 300000;
+            for (std::size_t at : {std::size_t(0), MiB - island / 2, 2 * MiB + 4000, run.size - 10})
+                ASSERT_TRUE(file.WriteAt(Pattern(island, at).data(), at, std::min(island, run.size - at)));
+        } else {
+            WriteFile(path, Pattern(run.size, run.seed));
+        }
+        ByteArrayModel model(ReadFile(path));
+        std::unique_ptr<FileContentBase> content = run.disk ? std::unique_ptr<FileContentBase>(OpenDisk(path))
+                                                            : OpenBuffered(path);
+        // Near a 1 MiB or 4 KiB mark, or anywhere.
+        auto place = [&](std::size_t limit) -> std::size_t {
+            if (!limit)
+                return 0;
+            const std::size_t mark = rng() % 2 ? MiB : 4096;
+            const std::size_t near = (rng() % (limit / mark + 1)) * mark + rng() % 9 - 4;
+            return (run.size > MiB && rng() % 3 ? near : rng()) % limit;
+        };
+        // Mostly a few bytes; now and then more than a write piece.
+        auto length = [&]() -> std::size_t {
+            const unsigned kind = rng() % 20;
+            if (kind < 15 || run.size < MiB)
+                return 1 + rng() % 6;
+            return kind < 19 ? 1 + rng() % (run.size / 50) : MiB + rng() % MiB;
+        };
+        // Compares the whole content with the model, or only around `at`.
+        auto same = [&](std::size_t at, bool whole) {
+            const Bytes& want = model.bytes();
+            if (whole)
+                return Contents(*content) == want;
+            const std::size_t from = at > 64 ? at - 64 : 0;
+            const std::size_t n = std::min<std::size_t>(8192, want.size() - std::min(from, want.size()));
+            Bytes got(n, '\0');
+            return content->Read(got.data(), from, n) == n && got == want.substr(from, n);
+        };
 
-        for (int step = 0; step < 1500; ++step) {
-            Bytes now = states[current];
-            const int op = static_cast<int>(rng() % 10);
-            const std::size_t len = 1 + rng() % 6;
+        for (int step = 0; step < run.steps; ++step) {
+            const Bytes& now = model.bytes();
+            // The large run goes in phases from save to save: any edit;
+            // overwrites only (saved in place); whole pages only (the bytes
+            // after an edit stay on page boundaries, copied by the kernel).
+            const int phase = run.sparse ? (step / run.saveEvery) % 3 : 0;
+            const bool overwritesOnly = phase == 1;
+            const int op = overwritesOnly ? 0 : static_cast<int>(rng() % 10);
+            const std::size_t len = phase == 2 ? 4096 * (1 + rng() % 3) : length();
             const Bytes data = Pattern(len, rng());
-            bool recorded = false;
-            if (op < 3 && !now.empty()) {
-                const std::size_t pos = pick(now.size());
-                const std::size_t n = std::min(len, now.size() - pos);
-                recorded = content->Write(cursor, data.data(), pos, len) == n;
-                now.replace(pos, n, data, 0, n);
+            std::size_t at = 0;
+            if (op < 3) {
+                if (now.empty())
+                    continue;
+                at = place(now.size());
+                const std::size_t n = std::min(len, now.size() - at);
+                ASSERT_EQ(content->Write(cursor, data.data(), at, len), n);
+                model.Record(at, n, data.substr(0, n));
             } else if (op < 5) {
-                const std::size_t pos = pick(now.size() + 1);
-                recorded = content->Add(cursor, pos, len, data.data()) == len;
-                now.insert(pos, data);
+                at = place(now.size() + 1);
+                ASSERT_EQ(content->Add(cursor, at, len, data.data()), len);
+                model.Record(at, 0, data);
             } else if (op < 7) {
-                const std::size_t pos = pick(now.size() + 2);
-                const std::size_t n = pos < now.size() ? std::min(len, now.size() - pos) : 0;
-                const auto got = content->Remove(cursor, pos, len);
-                EXPECT_EQ(got, n);
-                recorded = n > 0;
+                at = place(now.size() + 2);
+                const std::size_t n = at < now.size() ? std::min(len, now.size() - at) : 0;
+                ASSERT_EQ(content->Remove(cursor, at, len), n);
                 if (n)
-                    now.erase(pos, n);
+                    model.Record(at, n, Bytes());
             } else if (op < 9) {
-                if (content->Undo()) {
-                    --current;
-                } else {
-                    EXPECT_EQ(current, 0u);
-                }
+                ASSERT_EQ(content->Undo() != nullptr, model.Undo());
             } else {
-                if (content->Redo()) {
-                    ++current;
-                } else {
-                    EXPECT_EQ(current + 1, states.size());
-                }
+                ASSERT_EQ(content->Redo() != nullptr, model.Redo());
             }
-            if (recorded) {
-                states.resize(current + 1);
-                states.push_back(now);
-                ++current;
-            }
-            if (disk) {
+            if (run.disk) {
                 ASSERT_TRUE(static_cast<FileContentDisk*>(content.get())->ConsistencyCheck()) << step;
             }
-            ASSERT_EQ(Contents(*content), states[current]) << "step " << step;
+            ASSERT_TRUE(same(at, step % 40 == 0)) << "step " << step;
 
-            if (step % 250 == 249) {
+            if (step % run.saveEvery == run.saveEvery - 1) {
+                const ino_t before = Inode(path);
                 ASSERT_TRUE(content->WriteFile(path));
                 EXPECT_FALSE(content->IsModified());
-                EXPECT_EQ(ReadFile(path), states[current]);
+                if (overwritesOnly) {
+                    EXPECT_EQ(Inode(path), before) << "saved in place, step " << step;
+                }
+                ASSERT_EQ(Difference(ReadFile(path), model.bytes()), "same") << "step " << step;
+                ASSERT_TRUE(same(0, true));
             }
         }
 
         // Every route at the end: export, overwrite in place, rewrite.
         ASSERT_TRUE(content->WriteFile(dir.File("export")));
-        EXPECT_EQ(ReadFile(dir.File("export")), states[current]);
+        EXPECT_EQ(Difference(ReadFile(dir.File("export")), model.bytes()), "same");
         ASSERT_TRUE(content->WriteFile(path));
-        EXPECT_EQ(ReadFile(path), states[current]);
+        EXPECT_EQ(Difference(ReadFile(path), model.bytes()), "same");
         const ino_t inode = Inode(path);
         content->Write(cursor, "Q", 0, 1);
         ASSERT_TRUE(content->WriteFile(path));
-        if (disk) {
+        if (run.disk) {
             EXPECT_EQ(Inode(path), inode);
         }
         content->Remove(cursor, 0, 1);
         ASSERT_TRUE(content->WriteFile(path));
-        EXPECT_EQ(ReadFile(path), Contents(*content));
+        EXPECT_EQ(Difference(ReadFile(path), Contents(*content)), "same");
         while (content->Undo()) {
         }
-        EXPECT_EQ(Contents(*content), states[0]);
+        while (model.Undo()) {
+        }
+        EXPECT_TRUE(same(0, true));
     }
     EXPECT_TRUE(host.messages.empty());
 }
@@ -496,12 +610,13 @@ TEST_F(FileContentTest, ClosedFolderAndReadOnlyFileAsAnOrdinaryUser)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to set the owners up";
     ASSERT_EQ(chmod(dir.Path().fn_str(), 0755), 0);
-    for (const char* name : {"small", "large", "locked-small", "locked-large"}) {
+    for (const char* name : {"small", "large", "locked-small", "locked-large", "unlocked-later"}) {
         WriteFile(dir.File(name), Pattern(3000));
         ASSERT_EQ(chown(dir.File(name).fn_str(), kOrdinaryUser, kOrdinaryUser), 0);
     }
     chmod(dir.File("locked-small").fn_str(), 0444);
     chmod(dir.File("locked-large").fn_str(), 0444);
+    chmod(dir.File("unlocked-later").fn_str(), 0444);
     auto small = OpenBuffered(dir.File("small"));
     auto large = OpenDisk(dir.File("large"));
     auto lockedSmall = OpenBuffered(dir.File("locked-small"));
@@ -520,11 +635,222 @@ TEST_F(FileContentTest, ClosedFolderAndReadOnlyFileAsAnOrdinaryUser)
         ok = ok && !lockedLarge->WriteFile(dir.File("locked-large")) && host.messages.back().text == readOnly;
         lockedLarge->Remove(cursor, 0, 1); // the temporary-file route
         ok = ok && !lockedLarge->WriteFile(dir.File("locked-large")) && host.messages.back().text == readOnly;
-        return ok && host.messages.size() == 3;
+        ok = ok && host.messages.size() == 3;
+        // Opened while it was read-only, then made writable: saved in place,
+        // though the file was first opened for reading only.
+        FileContentDisk later;
+        later.SetHost(host);
+        ok = ok && later.ReadFile(dir.File("unlocked-later")) && chmod(dir.File("unlocked-later").fn_str(), 0644) == 0;
+        later.Write(cursor, "Z", 5, 1);
+        return ok && later.WriteFile(dir.File("unlocked-later")) && host.messages.size() == 3;
     }));
     EXPECT_EQ(ReadFile(dir.File("small")), Pattern(3000).substr(1));
     EXPECT_EQ(ReadFile(dir.File("large")), Pattern(3000).substr(1));
     EXPECT_EQ(ReadFile(dir.File("locked-small")), Pattern(3000));
     EXPECT_EQ(ReadFile(dir.File("locked-large")), Pattern(3000));
-    EXPECT_EQ(FilesIn(dir.Path()).size(), 4u);
+    EXPECT_EQ(ReadFile(dir.File("unlocked-later")), Pattern(3000).replace(5, 1, "Z"));
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 5u);
+}
+
+// A save broken off by the file size limit, on every route: the file keeps
+// its bytes (an export target never appears), the content and its history
+// stay as they were, the user is told why, and the same save succeeds once
+// the limit is lifted. Each case runs in a child: the limit must not outlive
+// it, and a signal that ended the child would fail it.
+TEST_F(FileContentTest, SaveBrokenOffByTheSizeLimitChangesNothing)
+{
+    const std::size_t size = 200000;
+    const Bytes original = Pattern(size);
+    struct Case
+    {
+        const char* name;
+        bool disk;
+        bool hardLink; // the file writer overwrites such a file in place
+        char edit;     // r: remove the first byte (rewrite), w: overwrite near the end, a: append
+        bool exportTo;
+        rlim_t limit;
+    } cases[] = {
+        {"memory", false, false, 'r', false, size / 2},
+        {"memory-linked", false, true, 'r', false, size / 2},
+        {"memory-export", false, false, 'w', true, size / 2},
+        {"disk-rewrite", true, false, 'r', false, size / 2},
+        {"disk-linked", true, true, 'r', false, size / 2},
+        {"disk-in-place", true, false, 'w', false, size / 2},
+        {"disk-growing", true, false, 'a', false, size},
+        {"disk-export", true, false, 'w', true, size / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = dir.File(c.name);
+        WriteFile(path, original);
+        if (c.hardLink) {
+            ASSERT_EQ(link(path.fn_str(), (path + ".twin").fn_str()), 0);
+        }
+        std::unique_ptr<FileContentBase> content =
+            c.disk ? std::unique_ptr<FileContentBase>(OpenDisk(path)) : OpenBuffered(path);
+        switch (c.edit) {
+        case 'r': content->Remove(cursor, 0, 1); break;
+        case 'w': content->Write(cursor, "XY", size - 10, 2); break;
+        case 'a': content->Add(cursor, size, 3, "end"); break;
+        }
+        const Bytes edited = Contents(*content);
+        const wxString target = c.exportTo ? path + ".out" : path;
+        const std::size_t filesBefore = FilesIn(dir.Path()).size();
+        host.messages.clear();
+
+        EXPECT_TRUE(RunInChild([&] {
+            const rlimit low = {c.limit, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &low) != 0 || content->WriteFile(target))
+                return false;
+            bool told = false;
+            for (const auto& m : host.messages)
+                told = told || m.text.Contains("larger than this system allows");
+            const bool whole = ReadFile(path) == original && Exists(target) == !c.exportTo &&
+                               FilesIn(dir.Path()).size() == filesBefore && Contents(*content) == edited &&
+                               content->IsModified() && content->Undo() && Contents(*content) == original &&
+                               content->Redo() && Contents(*content) == edited;
+            const rlimit high = {RLIM_INFINITY, RLIM_INFINITY};
+            const bool retried = setrlimit(RLIMIT_FSIZE, &high) == 0 && content->WriteFile(target) &&
+                                 ReadFile(target) == edited && !content->IsModified();
+            std::fprintf(stderr, "%s: told %d, whole %d, retried %d\n", c.name, told, whole, retried);
+            return told && whole && retried;
+        }));
+    }
+}
+
+// Another program changed the file after it was read: Save asks first. No
+// leaves the other program's file alone; Yes writes the whole content as the
+// editor shows it, never only the changed blocks over the other bytes.
+TEST_F(FileContentTest, SavingAFileChangedByAnotherProgramAsksFirst)
+{
+    enum Other
+    {
+        Shortened,
+        Replaced,
+        Removed,
+        Overwritten,
+    };
+    const char* const questions[] = {
+        "Another program has changed the file since it was opened.",
+        "Another program has replaced the file since it was opened.",
+        "Another program has removed or renamed the file since it was opened.",
+        "Another program has changed the file since it was opened.",
+    };
+    const Bytes original = Pattern(300000);
+    int n = 0;
+    for (bool disk : {true, false}) {
+        for (Other other : {Shortened, Replaced, Removed, Overwritten}) {
+            for (bool yes : {true, false}) {
+                SCOPED_TRACE(testing::Message() << (disk ? "disk " : "memory ") << other << (yes ? " yes" : " no"));
+                const wxString path = dir.File(wxString::Format("f%d", n++));
+                WriteFile(path, original);
+                std::unique_ptr<FileContentBase> content =
+                    disk ? std::unique_ptr<FileContentBase>(OpenDisk(path)) : OpenBuffered(path);
+                content->Write(cursor, "A", 1000, 1); // in place, on the disk content
+                switch (other) {
+                case Shortened:
+                    ASSERT_EQ(truncate(path.fn_str(), 100000), 0);
+                    break;
+                case Replaced:
+                    WriteFile(path + ".new", "theirs");
+                    ASSERT_EQ(rename((path + ".new").fn_str(), path.fn_str()), 0);
+                    break;
+                case Removed:
+                    ASSERT_EQ(unlink(path.fn_str()), 0);
+                    break;
+                case Overwritten: {
+                    PosixFile file;
+                    ASSERT_TRUE(file.Open(path, O_RDWR));
+                    ASSERT_TRUE(file.WriteAt("THEIRS", 5000, 6));
+                    // A clock that did not move would hide the change; it did move.
+                    const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 10, 0}};
+                    ASSERT_EQ(futimens(file.Fd(), later), 0);
+                    break;
+                }
+                }
+                const Bytes theirs = Exists(path) ? ReadFile(path) : "(none)";
+                const Bytes shown = Contents(*content);
+                host.messages.clear();
+                host.answerYes = yes;
+
+                EXPECT_EQ(content->WriteFile(path), yes);
+                ASSERT_EQ(host.messages.size(), 1u);
+                EXPECT_EQ(host.messages[0].caption, "File changed on disk");
+                EXPECT_EQ(host.messages[0].text,
+                          wxString(questions[other]) + "\nDo you want to save your version anyway?");
+                if (!yes) {
+                    EXPECT_EQ(Exists(path) ? ReadFile(path) : "(none)", theirs);
+                    EXPECT_TRUE(content->IsModified());
+                    continue;
+                }
+                EXPECT_EQ(Difference(ReadFile(path), shown), "same");
+                EXPECT_FALSE(content->IsModified());
+                // The file as saved is the one known now: no question next time.
+                content->Write(cursor, "B", 2000, 1);
+                EXPECT_TRUE(content->WriteFile(path));
+                EXPECT_EQ(host.messages.size(), 1u);
+            }
+        }
+    }
+}
+
+// Failures name what went wrong in the words of the route that failed:
+// exporting, saving through a temporary file, reopening the written file.
+TEST_F(FileContentTest, FailedWritesSayWhyInTheirRoutesWords)
+{
+    WriteFile(dir.File("small"), "abc");
+    WriteFile(dir.File("large"), Pattern(3000));
+    auto small = OpenBuffered(dir.File("small"));
+    auto large = OpenDisk(dir.File("large"));
+    const wxString nowhere = dir.File("missing/out");
+    for (FileContentBase* content : {small.get(), static_cast<FileContentBase*>(large.get())}) {
+        host.messages.clear();
+        EXPECT_FALSE(content->WriteFile(nowhere));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Can not create output file.\nThe folder does not exist.");
+    }
+
+    // The own file's folder went away: saving says it could not make the
+    // temporary file (after asking, as the file is gone).
+    TempDir gone;
+    WriteFile(gone.File("f"), "xyz");
+    auto orphan = OpenBuffered(gone.File("f"));
+    orphan->Write(cursor, "Q", 0, 1);
+    ASSERT_EQ(system(("rm -rf '" + gone.Path() + "'").fn_str()), 0);
+    host.messages.clear();
+    EXPECT_FALSE(orphan->WriteFile(gone.File("f")));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text, "Couldn't create temporary file.\nThe folder does not exist.");
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the rest needs root to set the owners up";
+    // A file its owner may write but not read, with a second name: written in
+    // place, but it cannot be reopened to go on from.
+    ASSERT_EQ(chmod(dir.Path().fn_str(), 0755), 0);
+    const auto writeOnly = [&](const wxString& path, const Bytes& bytes) {
+        WriteFile(path, bytes);
+        EXPECT_EQ(link(path.fn_str(), (path + ".twin").fn_str()), 0);
+        EXPECT_EQ(chown(path.fn_str(), kOrdinaryUser, kOrdinaryUser), 0);
+    };
+    writeOnly(dir.File("export"), "old");
+    writeOnly(dir.File("own"), Pattern(3000));
+    auto own = OpenDisk(dir.File("own"));
+    ASSERT_EQ(chmod(dir.File("export").fn_str(), 0200), 0);
+    ASSERT_EQ(chmod(dir.File("own").fn_str(), 0200), 0);
+    own->Remove(cursor, 0, 1);
+    host.messages.clear();
+    EXPECT_TRUE(RunAsOrdinaryUser([&] {
+        // Export: the content stays with the file it came from.
+        const bool exported = !large->WriteFile(dir.File("export")) && host.messages.size() == 1 &&
+                              host.messages[0].text == "Couldn't reopen file after save." &&
+                              large->FileName() == dir.File("large") && Contents(*large) == Pattern(3000);
+        // Save: the file holds the new bytes, and the content reads them.
+        const bool saved = !own->WriteFile(dir.File("own")) && host.messages.size() == 2 &&
+                           host.messages[1].text == "Couldn't reopen file after save" &&
+                           Contents(*own) == Pattern(3000).substr(1);
+        std::fprintf(stderr, "exported %d, saved %d\n", exported, saved);
+        return exported && saved;
+    }));
+    EXPECT_EQ(ReadFile(dir.File("export.twin")), Pattern(3000));
+    EXPECT_EQ(ReadFile(dir.File("own.twin")), Pattern(3000).substr(1));
 }

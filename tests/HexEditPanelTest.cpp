@@ -414,12 +414,25 @@ TEST_F(HexEditPanelTest, PreviewCheckBoxGivesTheRoomToTheBytes)
     EXPECT_FALSE(panel->FindWindowByName("ID_STATICTEXT3", panel)->IsShown());
 }
 
+// A drawing area narrower than one character still holds a line of one
+// byte, wider than the area: painting it must not overrun its buffers.
 TEST_F(HexEditPanelTest, TinyWindowPaintsWithoutLayout)
 {
-    Open(std::string(100, 't'), wxSize(20, 20));
+    Open(std::string(100, 't'));
+    int paints = 0;
+    panel->DrawArea()->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    panel->DrawArea()->SetSize(panel->CharWidth() / 2, 5 * panel->CharHeight());
+    Pump();
+    ASSERT_LT(panel->DrawArea()->GetClientSize().GetWidth(), panel->CharWidth());
+    ASSERT_GT(panel->Lines(), 0);
+    paints = 0;
     panel->DrawArea()->Refresh();
     panel->DrawArea()->Update();
     Pump();
+    EXPECT_GT(paints, 0);
     EXPECT_EQ(panel->GetLineBytes(), 1u);
     EXPECT_EQ(panel->LineText(0), "00000000:  74   t");
 }

@@ -123,6 +123,47 @@ TEST_F(HexEditorDialogTest, ShortcutsReachTheWindowFromTheDrawingArea)
     dialog.Panel()->SetModified(false);
 }
 
+// A file over 4 MiB saves with a progress dialog, which takes the keyboard
+// while it runs: after Save and Export typed keys reach the bytes again.
+TEST_F(HexEditorDialogTest, KeysReachTheBytesAfterASaveWithProgress)
+{
+    WriteFile(dir.File("big"), std::string(5 << 20, 'a'));
+    HexEditorDialog dialog(nullptr, dir.File("big"), "big");
+    dialog.Show();
+    dialog.Raise();
+    Pump(10);
+    dialog.Panel()->DrawArea()->SetFocus();
+    Pump(10);
+    wxUIActionSimulator sim;
+    const auto firstByte = [&dialog] {
+        char byte = 0;
+        dialog.Panel()->GetContent()->Read(&byte, 0, 1);
+        return byte;
+    };
+    sim.Char('4');
+    Pump(10);
+    ASSERT_EQ(firstByte(), 0x41) << "the drawing area did not get the key";
+
+    sim.Char('S', wxMOD_CONTROL);
+    Pump(10);
+    EXPECT_EQ(ReadFile(dir.File("big")).substr(0, 2), "Aa");
+    EXPECT_EQ(wxWindow::FindFocus(), dialog.Panel()->DrawArea());
+    sim.Char('2');
+    Pump(10);
+    EXPECT_EQ(firstByte(), 0x42);
+
+    Dialogs().ExpectFile(dir.File("copy"));
+    sim.Char('E', wxMOD_CONTROL);
+    Pump(10);
+    EXPECT_EQ(ReadFile(dir.File("copy")).substr(0, 2), "Ba");
+    EXPECT_EQ(wxWindow::FindFocus(), dialog.Panel()->DrawArea());
+    sim.Char(WXK_LEFT);
+    sim.Char('6');
+    Pump(10);
+    EXPECT_EQ(firstByte(), 0x46);
+    dialog.Panel()->SetModified(false);
+}
+
 TEST_F(HexEditorDialogTest, PositionPersists)
 {
     WriteFile(dir.File("f"), "x");

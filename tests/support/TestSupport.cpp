@@ -143,22 +143,28 @@ FileStamp StampOf(const wxString& path)
 
 namespace TestSupport
 {
-bool RunAsOrdinaryUser(const std::function<bool()>& check)
+bool RunInChild(const std::function<bool()>& check)
 {
     const pid_t child = fork();
     if (child < 0)
         return false;
-    if (child == 0) {
+    if (child == 0)
+        _exit(check() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunAsOrdinaryUser(const std::function<bool()>& check)
+{
+    return RunInChild([&check] {
         // Every id, groups included: a root group left behind would still
         // open files to the child that an ordinary user cannot write.
         if (geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0))
-            _exit(3);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return false;
+        return check();
+    });
 }
 }
 

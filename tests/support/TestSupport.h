@@ -57,8 +57,12 @@ int Run(const wxString& command, std::string* errorOutput = nullptr);
 // The user and group id of "nobody", the ordinary user tests run as.
 constexpr unsigned kOrdinaryUser = 65534;
 
+// Runs `check` in a child process and returns its result, for what must not
+// outlive the check (a lowered file size limit, another user's ids). The
+// child must not touch the toolkit.
+bool RunInChild(const std::function<bool()>& check);
 // Runs `check` in a child process as an ordinary user (root may write any
-// file) and returns its result. The child must not touch the toolkit.
+// file).
 bool RunAsOrdinaryUser(const std::function<bool()>& check);
 
 // Runs `dialog` in a real modal loop (the dialog answerer lets this one
