@@ -150,15 +150,20 @@ void BlockList::InsertBoundary(OffsetT position, Block block)
     m_Root = Join(Join(std::move(left), MakeNode(std::move(block))), std::move(right));
 }
 
-void BlockList::Erase(OffsetT from, OffsetT to)
+void BlockList::Extract(OffsetT from, OffsetT to, NodePtr& left, NodePtr& middle, NodePtr& right)
 {
     CutAt(from);
     CutAt(to);
+    Split(std::move(m_Root), from, left, middle);
+    Split(std::move(middle), to - from, middle, right);
+}
+
+void BlockList::Erase(OffsetT from, OffsetT to)
+{
     NodePtr left;
     NodePtr middle;
     NodePtr right;
-    Split(std::move(m_Root), from, left, middle);
-    Split(std::move(middle), to - from, middle, right);
+    Extract(from, to, left, middle, right);
     m_Root = Join(std::move(left), std::move(right));
     // An emptied content keeps one empty block.
     if (!m_Root)
@@ -202,13 +207,10 @@ void BlockList::InsertIntoBlock(OffsetT position, const char* bytes, OffsetT len
 
 void BlockList::ReplaceRange(OffsetT from, OffsetT to, Block block)
 {
-    CutAt(from);
-    CutAt(to);
     NodePtr left;
     NodePtr middle;
     NodePtr right;
-    Split(std::move(m_Root), from, left, middle);
-    Split(std::move(middle), to - from, middle, right);
+    Extract(from, to, left, middle, right);
     m_Root = Join(Join(std::move(left), MakeNode(std::move(block))), std::move(right));
 }
 
@@ -227,8 +229,7 @@ void BlockList::MergeRange(OffsetT from, OffsetT to)
     NodePtr left;
     NodePtr middle;
     NodePtr right;
-    Split(std::move(m_Root), from, left, middle);
-    Split(std::move(middle), to - from, middle, right);
+    Extract(from, to, left, middle, right);
     // The first block keeps its bytes; it is the leftmost node of the middle.
     Node* firstNode = middle.get();
     while (firstNode && firstNode->left)

@@ -49,8 +49,7 @@ public:
     void InsertIntoBlock(OffsetT position, const char* bytes, OffsetT length);
     // Replaces the bytes [from, to) with `block`.
     void ReplaceRange(OffsetT from, OffsetT to, Block block);
-    // Folds the blocks covering [from, to), which must be block boundaries,
-    // into the first of them: its bytes stay where they are and the others'
+    // Folds the blocks covering [from, to) into the first of them: its bytes stay where they are and the others'
     // follow (for blocks in memory), or its stretch of the file grows.
     void MergeRange(OffsetT from, OffsetT to);
 
@@ -79,6 +78,9 @@ private:
     NodePtr MakeNode(Block block);
     // Puts `block` at `position`, which begins a block or is the end.
     void InsertBoundary(OffsetT position, Block block);
+    // Takes the tree apart into the blocks before `from`, those of
+    // [from, to) and those after, cutting blocks at both ends.
+    void Extract(OffsetT from, OffsetT to, NodePtr& left, NodePtr& middle, NodePtr& right);
     static bool CheckNode(const Node* node, bool several);
     // Appends the blocks of `node` in order to `into`, taking their bytes.
     static void Fold(Node* node, Block& into);

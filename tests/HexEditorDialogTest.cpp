@@ -28,6 +28,15 @@ protected:
         event.m_uniChar = digit;
         dialog.Panel()->DrawArea()->GetEventHandler()->ProcessEvent(event);
     }
+    // Shows the window with the keyboard in its drawing area.
+    void ShowTyping(HexEditorDialog& dialog)
+    {
+        dialog.Show();
+        dialog.Raise();
+        Pump(10);
+        dialog.Panel()->DrawArea()->SetFocus();
+        Pump(10);
+    }
     bool ToolEnabled(wxDialog& dialog, int id)
     {
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -105,11 +114,7 @@ TEST_F(HexEditorDialogTest, ShortcutsReachTheWindowFromTheDrawingArea)
 {
     WriteFile(dir.File("f"), "hello");
     HexEditorDialog dialog(nullptr, dir.File("f"), "f");
-    dialog.Show();
-    dialog.Raise();
-    Pump(10);
-    dialog.Panel()->DrawArea()->SetFocus();
-    Pump(10);
+    ShowTyping(dialog);
     wxUIActionSimulator sim;
     sim.Char('7');
     Pump(10);
@@ -129,11 +134,7 @@ TEST_F(HexEditorDialogTest, KeysReachTheBytesAfterASaveWithProgress)
 {
     WriteFile(dir.File("big"), std::string(5 << 20, 'a'));
     HexEditorDialog dialog(nullptr, dir.File("big"), "big");
-    dialog.Show();
-    dialog.Raise();
-    Pump(10);
-    dialog.Panel()->DrawArea()->SetFocus();
-    Pump(10);
+    ShowTyping(dialog);
     wxUIActionSimulator sim;
     const auto firstByte = [&dialog] {
         char byte = 0;
