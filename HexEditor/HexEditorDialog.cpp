@@ -1,25 +1,20 @@
 #include "HexEditorDialog.h"
 
 #include "HexEditPanel.h"
+#include "SideWindow.h"
 #include "TavrelIds.h"
 
-#include <wx/msgdlg.h>
-#include <wx/persist/toplevel.h>
+#include <wx/intl.h>
 
 HexEditorDialog::HexEditorDialog(wxWindow* parent, const wxString& filePath, const wxString& title)
     : HexEditor(parent, filePath, wxID_ANY, title, wxDefaultPosition, wxSize(680, 480),
                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    SetName("hexEditor");
-    wxPersistentRegisterAndRestore(this, "hexEditor");
-
-    wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'E', wxID_SAVEAS},    {wxACCEL_CTRL, 'Q', wxID_CANCEL},
-        {wxACCEL_CTRL, 'S', wxID_SAVE},      {wxACCEL_CTRL, 'G', ID_GOTO_OFFSET},
-        {wxACCEL_CTRL, 'F', wxID_FIND},      {wxACCEL_CTRL, 'Z', wxID_UNDO},
-        {wxACCEL_CTRL, 'Y', wxID_REDO},      {wxACCEL_NORMAL, WXK_F3, ID_FIND_NEXT},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(entries), entries));
+    SideWindow::SetUp(*this, "hexEditor",
+                      {{wxACCEL_CTRL, 'E', wxID_SAVEAS},    {wxACCEL_CTRL, 'Q', wxID_CANCEL},
+                       {wxACCEL_CTRL, 'S', wxID_SAVE},      {wxACCEL_CTRL, 'G', ID_GOTO_OFFSET},
+                       {wxACCEL_CTRL, 'F', wxID_FIND},      {wxACCEL_CTRL, 'Z', wxID_UNDO},
+                       {wxACCEL_CTRL, 'Y', wxID_REDO},      {wxACCEL_NORMAL, WXK_F3, ID_FIND_NEXT}});
 }
 
 HexEditorDialog::~HexEditorDialog()
@@ -29,43 +24,21 @@ HexEditorDialog::~HexEditorDialog()
     SendDestroyEvent();
 }
 
-bool HexEditorDialog::ConfirmClose()
+void HexEditorDialog::CloseAfterAsking(wxCloseEvent* event)
 {
-    if (!m_Panel->IsModified())
-        return true;
-    switch (wxMessageBox(_("The file has changed.\nDo you want to save the changes?"), _("Hex Editor"),
-                         wxYES_NO | wxCANCEL | wxCENTRE)) {
-    case wxYES:
-        // A failed save has told the user why; the edits stay open for another try.
-        return m_Panel->Save();
-    case wxNO:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void HexEditorDialog::Finish()
-{
-    if (IsModal())
-        EndModal(wxID_CANCEL);
-    else
-        Destroy();
+    // A failed save has told the user why; the edits stay open for another try.
+    SideWindow::CloseAfterAsking(*this, m_Panel->IsModified(), _("Hex Editor"),
+                                 [this] { return m_Panel->Save(); }, event);
 }
 
 void HexEditorDialog::OnClose(wxCloseEvent& event)
 {
-    if (!ConfirmClose() && event.CanVeto()) {
-        event.Veto();
-        return;
-    }
-    Finish();
+    CloseAfterAsking(&event);
 }
 
 void HexEditorDialog::OnQuit(wxCommandEvent&)
 {
-    if (ConfirmClose())
-        Finish();
+    CloseAfterAsking(nullptr);
 }
 
 void HexEditorDialog::OnSave(wxCommandEvent&)

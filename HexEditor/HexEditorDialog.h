@@ -24,7 +24,6 @@ protected:
     void OnQuit(wxCommandEvent& event) override;
 
 private:
-    // Asks about unsaved changes; true when the window may close.
-    bool ConfirmClose();
-    void Finish();
+    // Asks about unsaved changes and closes unless the user keeps the window.
+    void CloseAfterAsking(wxCloseEvent* event);
 };

@@ -1,5 +1,7 @@
 #include "CMyEditor.h"
 
+#include "UserMessage.h"
+
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -105,16 +107,10 @@ bool CMyEditor::SaveAsNewFile(const wxString& path)
 
 bool CMyEditor::NewFile(const std::function<bool()>& save)
 {
-    if (GetModify()) {
-        const int answer =
-            wxMessageBox(_("The file has changed.\nDo you want to save the changes?"), _("Tavrel"),
-                         wxYES_NO | wxCANCEL | wxCENTRE);
-        if (answer == wxCANCEL)
-            return false;
-        // A failed save must not throw the unsaved text away.
-        if (answer == wxYES && !(save ? save() : Save()))
-            return false;
-    }
+    // A failed save must not throw the unsaved text away.
+    if (!UserMessage::ConfirmSaveChanges(GetModify(), _("Tavrel"),
+                                         [&] { return save ? save() : Save(); }))
+        return false;
     PrepareDocument();
     ReplaceWholeText("");
     ResetHistory();

@@ -7,6 +7,7 @@
 #include "PrintSettings.h"
 #include "SettingsStore.h"
 #include "TavrelIds.h"
+#include "UserMessage.h"
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -109,13 +110,8 @@ bool TavrelFrame::ConfirmDiscard()
 {
     // Unsaved changes count in read-only mode too: that mode only stops
     // further editing.
-    if (!m_editor->GetModify())
-        return true;
-    const int answer = wxMessageBox("The file has changed.\nDo you want to save the changes?",
-                                    "Tavrel", wxYES_NO | wxCANCEL | wxCENTRE);
-    if (answer == wxCANCEL)
-        return false;
-    return answer == wxNO || SaveDocument();
+    return UserMessage::ConfirmSaveChanges(m_editor->GetModify(), "Tavrel",
+                                           [this] { return SaveDocument(); });
 }
 
 wxString TavrelFrame::AskSavePath()

@@ -5,6 +5,8 @@
 #include <wx/string.h>
 #include <wx/defs.h>
 
+#include <functional>
+
 class wxWindow;
 
 namespace UserMessage
@@ -14,6 +16,13 @@ namespace UserMessage
 // answer is wxOK, or wxCANCEL for a question.
 int Show(const wxString& text, const wxString& caption = "Message",
          long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
+
+// The question every window asks before unsaved changes would go: "The file
+// has changed.\nDo you want to save the changes?" under `caption`, with Yes,
+// No and Cancel, asked only when `modified`. Yes runs `save`, which tells the
+// user itself why it failed. True when the caller may go on: nothing was
+// modified, No, or Yes and the save worked.
+bool ConfirmSaveChanges(bool modified, const wxString& caption, const std::function<bool()>& save);
 
 // True once the toolkit's GUI is up and message boxes can be shown.
 bool HasDisplay();

@@ -5,8 +5,6 @@
 #include "SideWindow.h"
 #include "TavrelIds.h"
 
-#include <wx/accel.h>
-#include <wx/persist/toplevel.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
@@ -16,17 +14,13 @@ TextEditorDialog::TextEditorDialog(wxWindow* parent)
     : DlgTextEditor(parent, wxID_ANY, _("Text Editor for Windows"), wxDefaultPosition,
                     wxSize(645, 526), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "TextEditor")
 {
-    SetName("textEditor");
-    wxPersistentRegisterAndRestore(this, "textEditor");
-
-    wxAcceleratorEntry entries[6];
-    entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
-    entries[1].Set(wxACCEL_CTRL, 'Q', wxID_CANCEL);
-    entries[2].Set(wxACCEL_CTRL, 'S', wxID_SAVE);
-    entries[3].Set(wxACCEL_CTRL, 'F', wxID_FIND);
-    entries[4].Set(wxACCEL_CTRL, 'H', wxID_REPLACE);
-    entries[5].Set(wxACCEL_NORMAL, WXK_F3, ID_FIND_NEXT);
-    SetAcceleratorTable(wxAcceleratorTable(6, entries));
+    SideWindow::SetUp(*this, "textEditor",
+                      {{wxACCEL_CTRL, 'E', wxID_SAVEAS},
+                       {wxACCEL_CTRL, 'Q', wxID_CANCEL},
+                       {wxACCEL_CTRL, 'S', wxID_SAVE},
+                       {wxACCEL_CTRL, 'F', wxID_FIND},
+                       {wxACCEL_CTRL, 'H', wxID_REPLACE},
+                       {wxACCEL_NORMAL, WXK_F3, ID_FIND_NEXT}});
 
     m_editor->InitializeStyles();
 }
@@ -72,29 +66,21 @@ bool TextEditorDialog::SaveOrReport()
     return false;
 }
 
-void TextEditorDialog::CloseAfterAsking()
+void TextEditorDialog::CloseAfterAsking(wxCloseEvent* event)
 {
-    if (m_editor->IsModified()) {
-        const int answer =
-            wxMessageBox(_("The file has changed.\nDo you want to save the changes?"),
-                         _("Text Editor"), wxYES_NO | wxCANCEL | wxCENTRE);
-        if (answer == wxCANCEL)
-            return;
-        // A failed save keeps the window open, with the text.
-        if (answer == wxYES && !SaveOrReport())
-            return;
-    }
-    SideWindow::Close(*this);
+    // A failed save keeps the window open, with the text.
+    SideWindow::CloseAfterAsking(*this, m_editor->IsModified(), _("Text Editor"),
+                                 [this] { return SaveOrReport(); }, event);
 }
 
-void TextEditorDialog::OnClose(wxCloseEvent&)
+void TextEditorDialog::OnClose(wxCloseEvent& event)
 {
-    CloseAfterAsking();
+    CloseAfterAsking(&event);
 }
 
 void TextEditorDialog::OnCancel(wxCommandEvent&)
 {
-    CloseAfterAsking();
+    CloseAfterAsking(nullptr);
 }
 
 void TextEditorDialog::OnSave(wxCommandEvent&)

@@ -32,7 +32,7 @@ protected:
 
 private:
     // Asks about unsaved changes and closes unless the user keeps the window.
-    void CloseAfterAsking();
+    void CloseAfterAsking(wxCloseEvent* event);
     // Saves, telling the user when it failed. True when saved.
     bool SaveOrReport();
 };

@@ -5,12 +5,14 @@
 #include "Resources.h"
 #include "UserMessage.h"
 
-#include <wx/accel.h>
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/persist/toplevel.h>
 #include <wx/toolbar.h>
+
+#include <vector>
 
 namespace SideWindow
 {
@@ -61,14 +63,28 @@ wxToolBar* CreateExportQuitToolBar(wxWindow* parent, const wxString& exportHelp,
     return toolBar;
 }
 
-void SetUpViewer(wxDialog& window, const wxString& name)
+void SetUp(wxDialog& window, const wxString& name, std::initializer_list<wxAcceleratorEntry> keys)
 {
     window.SetName(name);
     wxPersistentRegisterAndRestore(&window, name);
+    const std::vector<wxAcceleratorEntry> entries(keys);
+    window.SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+}
 
-    wxAcceleratorEntry entries[2];
-    entries[0].Set(wxACCEL_CTRL, 'E', wxID_SAVEAS);
-    entries[1].Set(wxACCEL_CTRL, 'Q', wxID_CANCEL);
-    window.SetAcceleratorTable(wxAcceleratorTable(2, entries));
+void SetUpViewer(wxDialog& window, const wxString& name)
+{
+    SetUp(window, name, {{wxACCEL_CTRL, 'E', wxID_SAVEAS}, {wxACCEL_CTRL, 'Q', wxID_CANCEL}});
+}
+
+bool CloseAfterAsking(wxDialog& window, bool modified, const wxString& caption,
+                      const std::function<bool()>& save, wxCloseEvent* event)
+{
+    if (!UserMessage::ConfirmSaveChanges(modified, caption, save)) {
+        if (event && event->CanVeto())
+            event->Veto();
+        return false;
+    }
+    Close(window);
+    return true;
 }
 }
