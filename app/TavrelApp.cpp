@@ -1,5 +1,6 @@
 #include "TavrelApp.h"
 
+#include "HandOverFile.h"
 #include "Resources.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
@@ -42,6 +43,7 @@ bool TavrelApp::OnInit()
 
     SettingsStore::Create();
     m_tempFolder = SettingsStore::ReadTempFolder();
+    HandOverFile::SetBaseFolder(m_tempFolder);
 
     switch (line.action) {
     case CommandLine::Action::Convert:
@@ -90,6 +92,8 @@ int TavrelApp::OnRun()
 
 int TavrelApp::OnExit()
 {
+    // Copies of the document's values must not outlive the program.
+    HandOverFile::RemovePrivateFolder();
     PrintSettings::Destroy();
     return 0;
 }

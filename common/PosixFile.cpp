@@ -20,6 +20,28 @@ bool SameFile(const wxString& a, const wxString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool FileVersion::operator==(const FileVersion& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode &&
+           size == other.size && mtimeSeconds == other.mtimeSeconds &&
+           mtimeNanoseconds == other.mtimeNanoseconds;
+}
+
+FileVersion VersionOf(const wxString& path)
+{
+    FileVersion version;
+    struct stat st;
+    if (stat(NativePath(path).c_str(), &st) != 0)
+        return version;
+    version.exists = true;
+    version.device = st.st_dev;
+    version.inode = st.st_ino;
+    version.size = st.st_size;
+    version.mtimeSeconds = st.st_mtim.tv_sec;
+    version.mtimeNanoseconds = st.st_mtim.tv_nsec;
+    return version;
+}
+
 PosixFile::~PosixFile()
 {
     Close();

@@ -58,3 +58,24 @@ std::string NativePath(const wxString& path);
 // True when both paths exist and are the same file (links and other
 // spellings included).
 bool SameFile(const wxString& a, const wxString& b);
+
+// What tells one version of a file from another without reading it: which
+// file it is, its size and its modification time to the nanosecond. Whole
+// seconds are not enough: a save made within the second the file was written
+// would look like no change.
+struct FileVersion
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtimeSeconds = 0;
+    long mtimeNanoseconds = 0;
+
+    bool operator==(const FileVersion& other) const;
+    bool operator!=(const FileVersion& other) const { return !(*this == other); }
+};
+
+// The version of the file at `path` (a link is followed); `exists` is false
+// when there is none.
+FileVersion VersionOf(const wxString& path);
