@@ -1,4 +1,5 @@
 // The image viewer side window: fitting, drawing, loading, export, closing.
+#include "ImageHeader.h"
 #include "imageViewerDialog.h"
 #include "wndImageViewer.h"
 #include "SideWindowTest.h"
@@ -176,6 +177,45 @@ TEST_F(ImageViewerTest, BytesThatAreNoImageFailToLoad)
     }
     imageViewerDialog viewer(frame);
     EXPECT_FALSE(viewer.LoadFile(dir.File("missing.png"), "")) << "missing file";
+}
+
+TEST_F(ImageViewerTest, DeclaredSizeIsCheckedBeforeDecoding)
+{
+    const std::string png = ReadFile(picture);
+    ASSERT_TRUE(SolidImage(30, 20, *wxRED).SaveFile(dir.File("p.jpg"), wxBITMAP_TYPE_JPEG));
+    const std::string jpeg = ReadFile(dir.File("p.jpg"));
+    // An application segment of 1000 bytes before the frame header.
+    const std::string app = std::string("\xFF\xE1\x03\xEA", 4) + std::string(1000, 'x');
+    // A PNG header declaring 20000 x 20000 pixels, and nothing after it.
+    std::string huge = png.substr(0, 16) + std::string("\0\0\x4E\x20\0\0\x4E\x20", 8);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        wxSize size; // (0, 0): no size to read
+    } cases[] = {
+        {"PNG", png, wxSize(200, 100)},
+        {"JPEG", jpeg, wxSize(30, 20)},
+        {"JPEG with a segment before the frame", jpeg.substr(0, 2) + app + jpeg.substr(2), wxSize(30, 20)},
+        {"huge PNG header", huge, wxSize(20000, 20000)},
+        {"truncated PNG", png.substr(0, 20), wxSize()},
+        {"JPEG cut before its frame", jpeg.substr(0, 2) + app, wxSize()},
+        {"text", "no image", wxSize()},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.File("f"), c.bytes);
+        wxSize size;
+        EXPECT_EQ(ImageHeader::DeclaredSize(dir.File("f"), &size), c.size != wxSize()) << c.what;
+        if (c.size != wxSize()) {
+            EXPECT_EQ(size, c.size) << c.what;
+        }
+    }
+
+    WriteFile(dir.File("huge.png"), huge);
+    imageViewerDialog viewer(frame);
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(viewer.LoadFile(dir.File("huge.png"), ""));
+    EXPECT_EQ(Dialogs().LastMessage(), "The image is too large to show: 20000 x 20000 pixels.");
 }
 
 TEST_F(ImageViewerTest, ExportCopiesTheFileAndViewingNeverWritesIt)

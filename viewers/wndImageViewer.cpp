@@ -1,6 +1,10 @@
 #include "wndImageViewer.h"
 
+#include "ImageHeader.h"
+#include "UserMessage.h"
+
 #include <wx/dcclient.h>
+#include <wx/intl.h>
 
 #include <algorithm>
 
@@ -25,6 +29,14 @@ wndImageViewer::wndImageViewer(wxWindow* parent, wxWindowID id, const wxPoint& p
 bool wndImageViewer::LoadImage(const wxString& path)
 {
     m_bitmap = wxNullBitmap;
+    wxSize declared;
+    if (ImageHeader::DeclaredSize(path, &declared) &&
+        wxInt64(declared.x) * declared.y > kMaxPixels) {
+        UserMessage::Show(wxString::Format(_("The image is too large to show: %d x %d pixels."),
+                                           declared.x, declared.y),
+                          "Message");
+        return false;
+    }
     if (!m_image.LoadFile(path, wxBITMAP_TYPE_ANY, -1))
         return false;
     SetScrollbars(0, 0, 0, 0);

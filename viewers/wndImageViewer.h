@@ -12,8 +12,13 @@ public:
                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                    long style = wxHSCROLL | wxVSCROLL);
 
+    // The most pixels an image may declare: decoding takes four bytes for
+    // each, whatever the file's own size.
+    static constexpr wxInt64 kMaxPixels = 100000000;
+
     // Reads the image with any registered image handler; false when the file
-    // holds no image the toolkit can decode.
+    // holds no image the toolkit can decode, or one larger than kMaxPixels
+    // (which is said to the user).
     bool LoadImage(const wxString& path);
 
     // The rectangle (margin included) in which the image is drawn for the
