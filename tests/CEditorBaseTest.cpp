@@ -8,6 +8,7 @@
 #include "TextEditorDialog.h"
 #include "imageViewerDialog.h"
 #include "SideWindowTest.h"
+#include "StandInEditor.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -216,37 +217,6 @@ TEST_F(CEditorBaseTest, HandOverFailsWithoutTheTemporaryFolder)
     EXPECT_EQ(file.Path(), dir.File("no-such-folder/plistdata_key"));
 }
 
-namespace
-{
-// A side editor that changes the file the way the test asks, at once.
-class StandInEditor : public CEditorBase
-{
-public:
-    std::function<void(const wxString& path)> edit;
-    wxString seenName = "not opened";
-
-    void Open(const wxString& path, const wxString& name, wxWindow*) override
-    {
-        seenName = name;
-        if (edit)
-            edit(path);
-    }
-};
-
-struct timespec MtimeOf(const wxString& path)
-{
-    struct stat st = {};
-    stat(path.fn_str(), &st);
-    return st.st_mtim;
-}
-
-void SetMtime(const wxString& path, const struct timespec& when)
-{
-    const struct timespec times[2] = {{0, UTIME_OMIT}, when};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
-}
-}
-
 TEST_F(CEditorBaseTest, EditFileSeesEveryChangeWithinTheSameSecond)
 {
     const wxString path = dir.File("value");
@@ -259,10 +229,9 @@ TEST_F(CEditorBaseTest, EditFileSeesEveryChangeWithinTheSameSecond)
         {"closed without a change", nullptr, false},
         {"same size, same second, another nanosecond",
          [](const wxString& p) {
-             struct timespec t = MtimeOf(p);
+             const struct timespec t = MtimeOf(p);
              WriteFile(p, "ABCD");
-             t.tv_nsec ^= 1;
-             SetMtime(p, t);
+             SameSecond(p, t);
          },
          true},
         {"another size, the very same time",

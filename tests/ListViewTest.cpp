@@ -1,185 +1,21 @@
 // The List View in the main window, driven as a user does: double-clicks on
 // rows, the value dialogs answered through their own buttons, keys pressed
 // on the tree, and the file on disk checked afterwards.
-#include "CMyEditor.h"
-#include "CMyTreeList.h"
-#include "CPlistXml.h"
-#include "SettingsStore.h"
-#include "TavrelFrame.h"
+#include "ListViewFixture.h"
 #include "TavrelIds.h"
-#include "TestSupport.h"
 #include "ValueDialogs.h"
 #include "XmlLayout.h"
 
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
-#include <wx/textdlg.h>
 #include <wx/timectrl.h>
-#include <wx/uiaction.h>
-#include <wx/weakref.h>
-
-#include <cstdlib>
-#include <ctime>
 
 using namespace TestSupport;
 
 namespace
 {
-std::string Plist(const std::string& body)
+class ListViewTest : public ListViewFixture
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n" +
-           body + "\n</plist>\n";
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-class ListViewTest : public GuiTest
-{
-protected:
-    void SetUp() override
-    {
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-        tzset();
-        SettingsStore::Create();
-        frame = new TavrelFrame(nullptr);
-        frame->SetSize(0, 0, 800, 600);
-        frame->Show();
-        Pump();
-        tree = frame->GetTreeList();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->GetEditor()->SetSavePoint();
-            frame->Destroy();
-        }
-        Pump();
-        SettingsStore::Destroy();
-        unsetenv("TZ");
-        tzset();
-        GuiTest::TearDown();
-    }
-
-    // Opens `xml` (or its binary form) from a file and shows the List View.
-    wxString OpenOnList(const std::string& xml, bool binary = false)
-    {
-        const wxString path = dir.File("doc.plist");
-        if (binary) {
-            CPlistXml converter;
-            EXPECT_TRUE(converter.SaveFile(path, xml.data(), xml.size(), PLIST_FILE_BINARY));
-        } else {
-            WriteFile(path, xml);
-        }
-        EXPECT_TRUE(frame->OpenFile(path));
-        ShowPage(1);
-        return path;
-    }
-
-    void ShowPage(int page)
-    {
-        frame->GetNotebook()->SetSelection(page);
-        Pump();
-    }
-
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame.get());
-        frame->GetEventHandler()->ProcessEvent(event);
-        Pump();
-    }
-
-    std::string Text() { return std::string(frame->GetEditor()->GetTextRaw().data()); }
-
-    // The first row, in pre-order, whose key is `key`.
-    wxTreeItemId Row(const wxString& key)
-    {
-        for (wxTreeItemId item = tree->GetRootItem(); item.IsOk(); item = tree->GetNext(item))
-            if (tree->GetItemText(item, 0) == key)
-                return item;
-        ADD_FAILURE() << "no row " << key.utf8_string();
-        return wxTreeItemId();
-    }
-
-    // Screen point of a row: its middle, at `x` pixels into the rows.
-    wxPoint RowPoint(const wxTreeItemId& item, int x = 470)
-    {
-        tree->GetMainWindow()->Update();
-        wxRect r;
-        tree->GetBoundingRect(item, r);
-        return tree->GetMainWindow()->ClientToScreen(wxPoint(x, r.y + r.height / 2));
-    }
-
-    static void WaitFor(const std::function<bool()>& done, int rounds = 100)
-    {
-        for (int i = 0; i < rounds && !done(); ++i) {
-            wxMilliSleep(10);
-            Pump(1);
-        }
-    }
-
-    // Double-clicks the screen point with the real mouse and waits until
-    // `done` holds (or a while, when it never does).
-    void DoubleClickAt(const wxPoint& point, const std::function<bool()>& done)
-    {
-        sim.MouseMove(point);
-        Pump();
-        sim.MouseDblClick();
-        WaitFor(done, 30);
-    }
-
-    void DoubleClick(const wxTreeItemId& item)
-    {
-        ASSERT_TRUE(item.IsOk());
-        DoubleClickAt(RowPoint(item), [&] { return dialogsDone; });
-        EXPECT_TRUE(dialogsDone) << "no value dialog ran";
-        dialogsDone = false;
-    }
-
-    // Clicks a button of a running dialog with the real mouse and waits
-    // until the dialog has ended.
-    void Press(wxDialog* dialog, int id)
-    {
-        wxWindow* button = dialog->FindWindow(id);
-        ASSERT_NE(button, nullptr);
-        Pump();
-        sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-        Pump();
-        sim.MouseClick();
-        WaitFor([&] { return !dialog->IsModal(); });
-    }
-
-    // The next value dialog: `set` changes its controls, then `button` is
-    // pressed.
-    template <typename Dialog>
-    void Answer(int button, std::function<void(Dialog&)> set = {})
-    {
-        Dialogs().ExpectRunning("value dialog", [this, button, set](wxDialog* dialog) {
-            auto* typed = dynamic_cast<Dialog*>(dialog);
-            EXPECT_NE(typed, nullptr) << "another dialog: " << dialog->GetTitle().utf8_string();
-            if (typed && set)
-                set(*typed);
-            Press(dialog, button);
-            dialogsDone = true;
-        });
-    }
-
-    void AnswerText(const wxString& text)
-    {
-        Answer<wxTextEntryDialog>(wxID_OK, [text](wxTextEntryDialog& d) { d.SetValue(text); });
-    }
-
-    TempDir dir;
-    wxWeakRef<TavrelFrame> frame;
-    CMyTreeList* tree = nullptr;
-    wxUIActionSimulator sim;
-    bool dialogsDone = false;
 };
 
 const std::string kDoc = Plist("<dict>\n"
@@ -218,17 +54,7 @@ TEST_F(ListViewTest, ChangedValuesAreSavedInTheFileBinaryForm)
     EXPECT_EQ(tree->GetItemText(Row("when"), 2), "2024-07-05 09:15:00");
 
     // Ctrl+S on the tree saves: the text takes the tree's changes first.
-    tree->GetMainWindow()->SetFocus();
-    Pump();
-    sim.Char('S', wxMOD_CONTROL);
-    WaitFor([&] { return !tree->m_modified; });
-    EXPECT_FALSE(tree->m_modified);
-    EXPECT_FALSE(frame->GetEditor()->GetModify());
-    CPlistXml reader;
-    int format = 0;
-    const char* saved = reader.LoadFile(path, &format);
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(format, PLIST_FILE_BINARY);
+    const std::string saved = SaveWithKeysAndRead(path);
     EXPECT_TRUE(Contains(saved, "<string>bar</string>")) << saved;
     EXPECT_TRUE(Contains(saved, "<integer>42</integer>")) << saved;
     EXPECT_TRUE(Contains(saved, "<date>2024-07-05T07:15:00Z</date>")) << saved;

@@ -4,6 +4,7 @@
 // from the "XML View" text; single values are changed through dialogs right
 // in that document, and the owner writes it back into the text (see
 // ListViewSync, which does this for both owners).
+#include "CEditorBase.h"
 #include "CMyTreeData.h"
 #include "xxTreeListCtrl.h"
 
@@ -11,6 +12,8 @@
 #include <wx/xml/xml.h>
 
 #include <deque>
+#include <functional>
+#include <memory>
 
 class CMyTreeList : public xxTreeListCtrl
 {
@@ -32,9 +35,17 @@ public:
     // Asks for a new value of the selected row in the dialog of its type and
     // stores an accepted one in the document and the row.
     void EditSelectedValue();
-    // Hands a binary value to the side editor its content calls for and
-    // takes the changed bytes back. Not built yet: does nothing.
+    // Hands a binary value to the side editor its content calls for,
+    // through a temporary file named after `key`, and takes the bytes back
+    // into the record and the document when the editor changed the file.
     void EditData(CMyTreeData& record, const wxString& key);
+    // The whole file at `path` as Base64 text; empty when it cannot be read.
+    static wxString FileToBase64(const wxString& path);
+
+    // Makes the launcher EditData hands values to (the side-editor launcher
+    // by default; tests put a stand-in editor here).
+    using LauncherFactory = std::function<std::unique_ptr<CEditorBase>()>;
+    void SetLauncherFactory(LauncherFactory factory);
 
     // The first text or CDATA child of an element, or null.
     static wxXmlNode* GetTextNode(const wxXmlNode* element);
@@ -93,5 +104,6 @@ private:
                const wxString& shown);
 
     std::deque<NodeRef> m_nodeRefs;
+    LauncherFactory m_launcherFactory;
     unsigned m_generation = 0;
 };

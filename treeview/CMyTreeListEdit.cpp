@@ -54,10 +54,6 @@ void CMyTreeList::EditSelectedValue()
         EditDate(row, node, key, value);
 }
 
-void CMyTreeList::EditData(CMyTreeData&, const wxString&)
-{
-}
-
 void CMyTreeList::EditBoolean(const wxTreeItemId& row, wxXmlNode* node, const wxString& key,
                               const wxString& value)
 {

@@ -1,0 +1,78 @@
+// Binary values of the List View: handed to the side editor their content
+// calls for through a temporary file, and read back when it changed.
+#include "CMyTreeList.h"
+
+#include "Base64.h"
+#include "CEditorBase.h"
+#include "HandOverFile.h"
+#include "UserMessage.h"
+
+#include <wx/intl.h>
+#include <wx/xml/xml.h>
+
+#include <string>
+
+namespace
+{
+wxString EncodeBase64(const wxMemoryBuffer& bytes)
+{
+    const size_t length = Base64Encode(nullptr, 0, bytes.GetData(), bytes.GetDataLen());
+    if (length == BASE64_FAILED)
+        return wxString();
+    std::string text(length, '\0');
+    Base64Encode(&text[0], length, bytes.GetData(), bytes.GetDataLen());
+    return wxString::FromAscii(text.data(), text.size());
+}
+}
+
+void CMyTreeList::SetLauncherFactory(LauncherFactory factory)
+{
+    m_launcherFactory = std::move(factory);
+}
+
+wxString CMyTreeList::FileToBase64(const wxString& path)
+{
+    wxMemoryBuffer bytes;
+    return ReadWholeFile(path, &bytes) ? EncodeBase64(bytes) : wxString();
+}
+
+void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
+{
+    wxString name = CEditorBase::SanitizeFileName(key);
+    if (name.empty())
+        name = "data";
+    HandOverFile file(name, record.m_data.GetData(), record.m_data.GetDataLen());
+    if (!file.IsOk()) {
+        UserMessage::Show(wxString::Format(_("Can't create temporary file:\n%s\n\nPlease confirm "
+                                             "the temporary directory <%s> exists on your hard disk."),
+                                           file.Path(), HandOverFile::BaseFolder()),
+                          "Message");
+        return;
+    }
+
+    const wxTreeItemId row = record.GetId();
+    const unsigned generation = m_generation;
+    std::unique_ptr<CEditorBase> launcher =
+        m_launcherFactory ? m_launcherFactory() : std::make_unique<CEditorBase>();
+    wxString displayName = name;
+    if (!launcher->EditFile(file.Path(), displayName, this))
+        return;
+
+    // The side editor ran a modal loop: the record is valid only while the
+    // tree was not rebuilt meanwhile.
+    CMyTreeData* current = generation == m_generation ? FindData(row) : nullptr;
+    wxMemoryBuffer bytes;
+    if (!current || !current->m_node || !file.ReadBack(&bytes)) {
+        // The value stays as it was; the file keeps what the editor saved.
+        UserMessage::Show(wxString::Format(_("The changed value could not be read back from:\n%s\n\n"
+                                             "The document keeps the value it had."),
+                                           file.Path()),
+                          "Message");
+        return;
+    }
+    // An emptied file empties the value.
+    current->m_node->SetContent(EncodeBase64(bytes));
+    current->m_data = bytes;
+    m_modified = true;
+    file.Remove();
+}
