@@ -1,6 +1,9 @@
 #include "ModelessWindow.h"
 
+#include <wx/dialog.h>
+#include <wx/fdrepdlg.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #ifdef __WXGTK__
 #include <dlfcn.h>
@@ -30,5 +33,25 @@ void TakeOwnInput(wxTopLevelWindow* window)
 #else
     (void)window;
 #endif
+}
+
+wxFindReplaceDialog* ShowFindDialog(wxWindow* searched, wxFindReplaceData* data,
+                                    const wxString& title, int style)
+{
+    auto* dialog = new wxFindReplaceDialog(searched, data, title, style);
+    // The dialog hands its requests to its top-level parent, which knows
+    // nothing of them: bring them to the window that searches.
+    wxWeakRef<wxWindow> target(searched);
+    for (const auto& type : {wxEVT_FIND, wxEVT_FIND_NEXT, wxEVT_FIND_REPLACE,
+                              wxEVT_FIND_REPLACE_ALL, wxEVT_FIND_CLOSE})
+        dialog->Bind(type, [target](wxFindDialogEvent& event) {
+            if (target)
+                target->GetEventHandler()->ProcessEvent(event);
+        });
+    auto* owner = dynamic_cast<wxDialog*>(wxGetTopLevelParent(searched));
+    if (owner && owner->IsModal())
+        TakeOwnInput(dialog);
+    dialog->Show(true);
+    return dialog;
 }
 }

@@ -1,6 +1,11 @@
 #pragma once
 // Modeless windows opened from a window that runs a modal loop.
+#include <wx/string.h>
+
+class wxFindReplaceData;
+class wxFindReplaceDialog;
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace ModelessWindow
 {
@@ -9,4 +14,11 @@ namespace ModelessWindow
 // land in the modal window instead. A window group of its own frees `window`
 // from that grab; the modal window keeps its own input as before.
 void TakeOwnInput(wxTopLevelWindow* window);
+
+// Shows a modeless find dialog that searches `searched`: its requests
+// (find, find next, replace, replace all, close) go to the handlers of
+// `searched`, and it takes keys even when `searched` lies in a modal
+// window. The dialog is a child of `searched` and goes with it.
+wxFindReplaceDialog* ShowFindDialog(wxWindow* searched, wxFindReplaceData* data,
+                                    const wxString& title, int style);
 }

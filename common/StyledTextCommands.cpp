@@ -361,23 +361,7 @@ void StyledTextCommands::OpenFindDialog(const wxString& title, int style)
         m_findDialog = nullptr;
     }
     m_findData.SetFindString(GetSelectedText());
-    m_findDialog = new wxFindReplaceDialog(this, &m_findData, title, style);
-    // The dialog makes the editor's top-level window its parent and hands its
-    // requests to that window, which knows nothing of them: bring them here.
-    for (const auto& type : {wxEVT_FIND, wxEVT_FIND_NEXT, wxEVT_FIND_REPLACE,
-                              wxEVT_FIND_REPLACE_ALL, wxEVT_FIND_CLOSE})
-        m_findDialog->Bind(type, &StyledTextCommands::ForwardFindEvent, this);
-    // Opened from a modal window (the nested or the text editor), the dialog
-    // would get none of the keys typed into it.
-    auto* owner = dynamic_cast<wxDialog*>(wxGetTopLevelParent(this));
-    if (owner && owner->IsModal())
-        ModelessWindow::TakeOwnInput(m_findDialog);
-    m_findDialog->Show(true);
-}
-
-void StyledTextCommands::ForwardFindEvent(wxFindDialogEvent& event)
-{
-    GetEventHandler()->ProcessEvent(event);
+    m_findDialog = ModelessWindow::ShowFindDialog(this, &m_findData, title, style);
 }
 
 void StyledTextCommands::OnFind(wxCommandEvent&)

@@ -100,8 +100,6 @@ protected:
 private:
     bool DoFindNext();
     void OpenFindDialog(const wxString& title, int style);
-    // Hands a request of the open find dialog to this editor's handlers.
-    void ForwardFindEvent(wxFindDialogEvent& event);
     // Takes the search text and options of a find or find-next request.
     void TakeFindRequest(const wxFindDialogEvent& event);
     void ShowNotFound();

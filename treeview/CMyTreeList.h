@@ -8,6 +8,7 @@
 #include "CMyTreeData.h"
 #include "xxTreeListCtrl.h"
 
+#include <wx/fdrepdlg.h>
 #include <wx/stream.h>
 #include <wx/xml/xml.h>
 
@@ -56,6 +57,22 @@ public:
     // The record of a binary value's row, or null.
     CMyTreeData* FindData(const wxTreeItemId& item);
 
+    // The row search. Find opens a modeless "Find" dialog (text and match
+    // case); each request selects the next row after the selected one, in
+    // pre-order over the whole tree and wrapping round, whose key, type and
+    // value joined contain the text. FindNext repeats the last request, or
+    // opens the dialog when there was none.
+    void Find();
+    void FindNext();
+    // Searches from the selected row; shows, selects and makes current the
+    // row found. False when there is none (or nothing to search for).
+    bool DoFindNext();
+    // The first matching row after `start` in the search order (from the root
+    // row when `start` is invalid), never `start` itself; invalid when none.
+    wxTreeItemId FindItem(const wxTreeItemId& start, const wxString& text, int flags) const;
+    static constexpr int FIND_IGNORE_CASE = 0x20;
+    wxFindReplaceDialog* FindDialog() const { return m_findDialog; }
+
     // Counts the rebuilds: rows, nodes and records taken before a modal
     // dialog are stale when it changed meanwhile.
     unsigned GetGeneration() const { return m_generation; }
@@ -103,7 +120,20 @@ private:
     void Store(const wxTreeItemId& row, wxXmlNode* node, const wxString& stored,
                const wxString& shown);
 
+    // Requests of the find dialog.
+    void OnFindDialogFind(wxFindDialogEvent& event);
+    void OnFindDialogNext(wxFindDialogEvent& event);
+    void OnFindDialogClose(wxFindDialogEvent& event);
+    void ShowNotFound() const;
+
     std::deque<NodeRef> m_nodeRefs;
     LauncherFactory m_launcherFactory;
     unsigned m_generation = 0;
+
+    wxFindReplaceDialog* m_findDialog = nullptr;
+    wxFindReplaceData m_findData;
+    wxString m_findText;
+    int m_findFlags = 0;
+
+    wxDECLARE_EVENT_TABLE();
 };
