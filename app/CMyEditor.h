@@ -4,6 +4,7 @@
 // go through the editor's own converter, so a binary property list shows as
 // XML and is saved back as binary.
 #include "CPlistXml.h"
+#include "MessageBoxes.h"
 #include "StyledTextCommands.h"
 #include "TavrelIds.h"
 
@@ -55,7 +56,7 @@ private:
     wxString m_filename;
     // A document that was never loaded is XML until a file says otherwise.
     int m_format = PLIST_FILE_XML;
-    CPlistXml m_plist;
+    CPlistXml m_plist{MessageBoxes()};
 
     wxDECLARE_EVENT_TABLE();
 };

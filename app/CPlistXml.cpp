@@ -2,7 +2,6 @@
 
 #include "FileWriter.h"
 #include "PlistDepth.h"
-#include "UserMessage.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -17,11 +16,6 @@
 
 namespace
 {
-void Message(const wxString& text)
-{
-    UserMessage::Show(text, "Message", wxOK | wxCENTRE);
-}
-
 // libplist takes 32-bit lengths; anything longer cannot be a property list.
 bool FitsLibplist(std::size_t length)
 {
@@ -73,7 +67,7 @@ Serialised Serialise(plist_t tree, int format)
     return out;
 }
 
-bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
+bool ReadWholeFile(const wxString& path, std::vector<char>& bytes, MessageSink& messages)
 {
     if (path.empty() || !wxFileName::FileExists(path))
         return false;
@@ -82,19 +76,19 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
     {
         wxLogNull quiet;
         if (!file.Open(path, wxFile::read)) {
-            Message("Can't open file:\n" + path);
+            messages.Show("Can't open file:\n" + path);
             return false;
         }
     }
     const wxFileOffset length = file.Length();
     if (length <= 0) {
-        Message(_("File is empty."));
+        messages.Show(_("File is empty."));
         return false;
     }
     try {
         bytes.resize(static_cast<std::size_t>(length));
     } catch (const std::exception&) {
-        Message("Out of memory when reading:\n" + path);
+        messages.Show("Out of memory when reading:\n" + path);
         return false;
     }
     std::size_t done = 0;
@@ -108,7 +102,7 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
         }
     }
     if (done != bytes.size()) {
-        Message("Can't read file:\n" + path);
+        messages.Show("Can't read file:\n" + path);
         return false;
     }
     return true;
@@ -116,30 +110,37 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
 
 // Tells why writing `path` failed: a file that could not be opened for
 // writing, or one whose bytes could not be written. True on success.
-bool ReportWrite(const wxString& path, const FileWriter::Result& result)
+bool ReportWrite(const wxString& path, const FileWriter::Result& result, MessageSink& messages)
 {
     using FileWriter::Error;
     if (result.Ok())
         return true;
     const bool opening = result.error == Error::ReadOnly || result.error == Error::NotAFile ||
                          result.error == Error::CannotCreate || result.error == Error::NoFreeName;
-    Message(FileWriter::Explain(opening ? "Can't open file for write:\n" + path : "Can't save file:" + path,
+    messages.Show(FileWriter::Explain(opening ? "Can't open file for write:\n" + path : "Can't save file:" + path,
                                 result));
     return false;
 }
 
 // Writes `tree` to `path` in `format`; the target is replaced only once the
 // new file is complete.
-bool WriteTree(const wxString& path, plist_t tree, int format)
+bool WriteTree(const wxString& path, plist_t tree, int format, MessageSink& messages)
 {
     Serialised out = Serialise(tree, format);
     if (!out.bytes || out.length == 0) {
-        Message(format == PLIST_FILE_XML ? "Can't save file:" + path
+        messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + path
                                          : "Can't save file, invalid plist:" + path);
         return false;
     }
-    return ReportWrite(path, FileWriter::Replace(path, out.bytes.get(), out.length));
+    return ReportWrite(path, FileWriter::Replace(path, out.bytes.get(), out.length), messages);
 }
+}
+
+CPlistXml::CPlistXml() : m_messages([]() -> MessageSink& {
+    static StandardErrorMessages standardError;
+    return standardError;
+}())
+{
 }
 
 const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
@@ -152,7 +153,7 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
             xml = BinaryToXml(data, length, &xmlLength);
         if (!xml) {
             // An empty text would look like a valid, empty document.
-            Message("Invalid plist.");
+            m_messages.Show("Invalid plist.");
             return nullptr;
         }
         data = xml.get();
@@ -171,7 +172,7 @@ const char* CPlistXml::LoadFile(const wxString& path, int* format)
 {
     m_xml.reset();
     std::vector<char> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, m_messages))
         return nullptr;
     if (format)
         *format = IsBinary(bytes.data(), bytes.size()) ? PLIST_FILE_BINARY : PLIST_FILE_XML;
@@ -181,11 +182,11 @@ const char* CPlistXml::LoadFile(const wxString& path, int* format)
 bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int format)
 {
     std::vector<char> bytes;
-    if (!ReadWholeFile(input, bytes))
+    if (!ReadWholeFile(input, bytes, m_messages))
         return false;
     const bool binary = IsBinary(bytes.data(), bytes.size());
     if (!PlistDepth::IsWithinLimit(bytes.data(), bytes.size())) {
-        Message("Invalid plist.");
+        m_messages.Show("Invalid plist.");
         return false;
     }
     plist_t raw = nullptr;
@@ -195,10 +196,10 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     PlistTree tree(raw);
     if (!tree) {
-        Message(binary ? wxString("Invalid plist.") : "Can't save file, invalid plist:" + output);
+        m_messages.Show(binary ? wxString("Invalid plist.") : "Can't save file, invalid plist:" + output);
         return false;
     }
-    return WriteTree(output, static_cast<plist_t>(tree.get()), format);
+    return WriteTree(output, static_cast<plist_t>(tree.get()), format, m_messages);
 }
 
 const char* CPlistXml::SetData(const char* data, std::size_t length)
@@ -219,12 +220,12 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
         plist_from_xml(xml, static_cast<uint32_t>(length), &raw);
     PlistTree tree(raw);
     if (!tree) {
-        Message("Invalid plist.");
+        m_messages.Show("Invalid plist.");
         return 0;
     }
     Serialised out = Serialise(static_cast<plist_t>(tree.get()), format);
     if (!out.bytes || out.length > capacity) {
-        Message("Out of memory when convert plist.");
+        m_messages.Show("Out of memory when convert plist.");
         return 0;
     }
     std::memcpy(buffer, out.bytes.get(), out.length);
@@ -236,7 +237,7 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
     if (!data) {
         const FileWriter::Result result = FileWriter::Replace(path, "", 0);
         if (!result.Ok())
-            Message(FileWriter::Explain("Can't open file for write:\n" + path, result));
+            m_messages.Show(FileWriter::Explain("Can't open file for write:\n" + path, result));
         return result.Ok();
     }
 
@@ -245,8 +246,8 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         plist_from_memory(data, static_cast<uint32_t>(length), &raw);
     PlistTree tree(raw);
     if (!tree) {
-        Message("Can't save file, invalid plist:" + path);
+        m_messages.Show("Can't save file, invalid plist:" + path);
         return false;
     }
-    return WriteTree(path, static_cast<plist_t>(tree.get()), format);
+    return WriteTree(path, static_cast<plist_t>(tree.get()), format, m_messages);
 }

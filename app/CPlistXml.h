@@ -2,8 +2,9 @@
 // Converts property lists between the bytes of a file or memory block (XML or
 // binary form) and the XML text the "XML View" holds, and writes documents back
 // in either form.
+#include "MessageSink.h"
+#include "PlistFileFormat.h"
 #include "PlistHandles.h"
-#include "TavrelIds.h"
 
 #include <wx/string.h>
 
@@ -12,7 +13,10 @@
 class CPlistXml
 {
 public:
-    CPlistXml() = default;
+    // Messages go to `messages`, which outlives this object. Without one
+    // they go to standard error: a window gives its message boxes.
+    explicit CPlistXml(MessageSink& messages) : m_messages(messages) {}
+    CPlistXml();
     virtual ~CPlistXml() = default;
     CPlistXml(const CPlistXml&) = delete;
     CPlistXml& operator=(const CPlistXml&) = delete;
@@ -44,4 +48,5 @@ private:
     const char* TakeBytes(const char* data, std::size_t length);
 
     CBuffer m_xml;
+    MessageSink& m_messages;
 };

@@ -1,8 +1,6 @@
 #include "CommandLine.h"
 
 #include "CPlistXml.h"
-#include "TavrelIds.h"
-#include "UserMessage.h"
 
 #include <wx/filename.h>
 #include <wx/strconv.h>
@@ -87,9 +85,18 @@ void CommandLine::MakeFilesAbsolute(const wxString& folder)
     absolute(output);
 }
 
-int CommandLine::RunConversion() const
+bool CommandLine::NeedsWindow() const
 {
-    CPlistXml converter;
+    return action == Action::OpenWindow || action == Action::OpenFile;
+}
+
+int CommandLine::RunWithoutWindow(MessageSink& messages) const
+{
+    if (action != Action::Convert) {
+        messages.Show("Unknown parameter.");
+        return kFailureStatus;
+    }
+    CPlistXml converter(messages);
     if (!wxFileName::FileExists(input)) {
         // Nothing to convert: the output keeps what it held.
         const wxScopedCharBuffer path = input.utf8_str();

@@ -1,5 +1,8 @@
 #pragma once
 // What the program was asked to do by its command line.
+#include "MessageSink.h"
+#include "PlistFileFormat.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -33,10 +36,15 @@ public:
     // program was started in), before the program changes its working folder.
     void MakeFilesAbsolute(const wxString& folder);
 
-    // Converts the input to the output in the requested form. Returns the
+    // True for the uses that open a window; the others (a conversion and an
+    // unknown parameter) end without one.
+    bool NeedsWindow() const;
+
+    // Carries out a use that needs no window: converts the input to the
+    // output in the requested form, or says "Unknown parameter.". Returns the
     // process exit status: 0 when the output was written, 255 otherwise; the
     // output is left untouched when the input cannot be read.
-    int RunConversion() const;
+    int RunWithoutWindow(MessageSink& messages) const;
 
     Action action = Action::OpenWindow;
     wxString file;   // OpenFile

@@ -1,10 +1,10 @@
 #include "TavrelApp.h"
 
 #include "HandOverFile.h"
+#include "MessageBoxes.h"
 #include "Resources.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
-#include "UserMessage.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -45,19 +45,10 @@ bool TavrelApp::OnInit()
     m_tempFolder = SettingsStore::ReadTempFolder();
     HandOverFile::SetBaseFolder(m_tempFolder);
 
-    switch (line.action) {
-    case CommandLine::Action::Convert:
+    if (!line.NeedsWindow()) {
         m_ranCommandLine = true;
-        m_conversionStatus = line.RunConversion();
+        m_conversionStatus = line.RunWithoutWindow(MessageBoxes());
         return true;
-    case CommandLine::Action::UnknownParameter:
-        m_ranCommandLine = true;
-        m_conversionStatus = CommandLine::kFailureStatus;
-        UserMessage::Show("Unknown parameter.", "Message", wxOK | wxCENTRE);
-        return true;
-    case CommandLine::Action::OpenWindow:
-    case CommandLine::Action::OpenFile:
-        break;
     }
     CreateMainWindow(line.file);
     return true;

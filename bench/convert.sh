@@ -1,36 +1,82 @@
 #!/bin/bash
-# Converts a large generated property list (about 20 MB of XML, 240,000 mixed
-# entries) both ways with `tavrel -b/-x` and with plistutil, which calls the
-# same library directly, and prints both times and their ratio.
+# Converts property lists both ways with `tavrel -b/-x` and with plistutil,
+# which calls the same library directly, and prints the median times and
+# their ratio:
+# - a tiny file (a dict with one entry), many runs: what a script converting
+#   a folder of small files pays per file, mostly the start of the program;
+# - a large generated file (about 20 MB of XML, 240,000 mixed entries), a
+#   few runs: the conversion itself.
+# The runs of both programs alternate, so a busy machine slows both alike.
+# tavrel also flushes its output to disk before it puts it in place, which
+# plistutil does not.
 set -euo pipefail
 build=${1:?usage: convert.sh BUILD_DIR}
 tavrel="$build/tavrel"
+tiny_runs=${TINY_RUNS:-101}
+big_runs=${BIG_RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
 here=$(cd "$(dirname "$0")" && pwd)
-awk -f "$here/big-plist.awk" > "$work/big.xml"
-printf 'input: %s bytes of XML\n' "$(stat -c %s "$work/big.xml")"
 
-seconds() { # best of three runs of "$@"
-  local best=""
-  for _ in 1 2 3; do
-    local t0 t1
-    t0=$(date +%s.%N); "$@" >/dev/null; t1=$(date +%s.%N)
-    best=$(echo "$t1 $t0 $best" | awk '{d = $1 - $2; if ($3 == "" || d < $3) d = d; else d = $3; printf "%.3f", d}')
-  done
-  echo "$best"
+unset DISPLAY WAYLAND_DISPLAY
+
+# Microseconds one run of "$@" takes; fails the script when the run fails.
+micros() {
+  local t0 t1
+  t0=$EPOCHREALTIME
+  "$@" >/dev/null
+  t1=$EPOCHREALTIME
+  echo $(( (${t1/./} - ${t0/./}) ))
 }
 
-export -n DISPLAY WAYLAND_DISPLAY 2>/dev/null || true
-unset DISPLAY WAYLAND_DISPLAY
-to_bin_t=$(seconds "$tavrel" -b "$work/big.xml" "$work/t.bplist")
-to_bin_p=$(seconds plistutil -i "$work/big.xml" -o "$work/p.bplist" -f bin)
-to_xml_t=$(seconds "$tavrel" -x "$work/t.bplist" "$work/t.xml")
-to_xml_p=$(seconds plistutil -i "$work/p.bplist" -o "$work/p.xml" -f xml)
-cmp -s "$work/t.xml" "$work/p.xml" && same=yes || same=no
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf '%-14s %10s %10s %8s\n' "conversion" "tavrel s" "plistutil s" "ratio"
-printf '%-14s %10s %10s %8s\n' "XML -> binary" "$to_bin_t" "$to_bin_p" "$(echo "$to_bin_t $to_bin_p" | awk '{printf "%.2f", $1 / $2}')"
-printf '%-14s %10s %10s %8s\n' "binary -> XML" "$to_xml_t" "$to_xml_p" "$(echo "$to_xml_t $to_xml_p" | awk '{printf "%.2f", $1 / $2}')"
+# compare NAME RUNS TAVREL_ARGS... -- PLISTUTIL_ARGS...: one table row.
+compare() {
+  local name=$1 runs=$2
+  shift 2
+  local -a ours=() theirs=()
+  while [ "$1" != "--" ]; do ours+=("$1"); shift; done
+  shift
+  theirs=("$@")
+  local t_file="$work/t.times" p_file="$work/p.times"
+  : >"$t_file"
+  : >"$p_file"
+  for ((i = 0; i < runs; i++)); do
+    micros "$tavrel" "${ours[@]}" >>"$t_file"
+    micros plistutil "${theirs[@]}" >>"$p_file"
+  done
+  local t p
+  t=$(median <"$t_file")
+  p=$(median <"$p_file")
+  printf '%-22s %12.1f %12.1f %8.2f\n' "$name" "$(echo "$t" | awk '{print $1 / 1000}')" \
+    "$(echo "$p" | awk '{print $1 / 1000}')" "$(echo "$t $p" | awk '{printf "%.2f", $1 / $2}')"
+}
+
+cat >"$work/tiny.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>a</key>
+	<integer>1</integer>
+</dict>
+</plist>
+EOF
+plistutil -i "$work/tiny.xml" -o "$work/tiny.bplist" -f bin
+awk -f "$here/big-plist.awk" >"$work/big.xml"
+plistutil -i "$work/big.xml" -o "$work/big.bplist" -f bin
+printf 'tiny input: %s bytes binary; large input: %s bytes of XML\n' \
+  "$(stat -c %s "$work/tiny.bplist")" "$(stat -c %s "$work/big.xml")"
+
+printf '%-22s %12s %12s %8s\n' "conversion (median)" "tavrel ms" "plistutil ms" "ratio"
+compare "tiny XML -> binary" "$tiny_runs" -b "$work/tiny.xml" "$work/t.bplist" \
+  -- -i "$work/tiny.xml" -o "$work/p.bplist" -f bin
+compare "tiny binary -> XML" "$tiny_runs" -x "$work/tiny.bplist" "$work/t.xml" \
+  -- -i "$work/tiny.bplist" -o "$work/p.xml" -f xml
+compare "20 MB XML -> binary" "$big_runs" -b "$work/big.xml" "$work/t.bplist" \
+  -- -i "$work/big.xml" -o "$work/p.bplist" -f bin
+compare "20 MB binary -> XML" "$big_runs" -x "$work/big.bplist" "$work/t.xml" \
+  -- -i "$work/big.bplist" -o "$work/p.xml" -f xml
+cmp -s "$work/t.xml" "$work/p.xml" && same=yes || same=no
 echo "same XML written by both: $same"

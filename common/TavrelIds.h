@@ -28,10 +28,3 @@ constexpr int ID_GOTO_OFFSET = 1000;
 constexpr int ID_RECENT_FIRST = 5051;
 constexpr int ID_RECENT_LAST = 5059;
 constexpr int RECENT_FILE_COUNT = 9;
-
-// Document forms, as found when a file is read and kept for saving.
-enum PlistFileFormat
-{
-    PLIST_FILE_XML = 100,
-    PLIST_FILE_BINARY = 200,
-};

@@ -6,21 +6,11 @@
 
 #include <cstdio>
 
-namespace
-{
-bool g_console = false;
-}
-
 namespace UserMessage
 {
-void SetConsoleMode(bool console)
-{
-    g_console = console;
-}
-
 bool HasDisplay()
 {
-    return !g_console && wxTheApp != nullptr;
+    return wxTheApp != nullptr;
 }
 
 int Show(const wxString& text, const wxString& caption, long style, wxWindow* parent)

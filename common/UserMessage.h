@@ -1,7 +1,6 @@
 #pragma once
-// Messages for the user. With a display they are message boxes; where the
-// toolkit has no display (a terminal conversion) the same text goes to
-// standard error, so the converter works on a build server too.
+// Messages for the user, as message boxes. Before the toolkit is up (no
+// application object) the same text goes to standard error.
 #include <wx/string.h>
 #include <wx/defs.h>
 
@@ -26,7 +25,4 @@ bool ConfirmSaveChanges(bool modified, const wxString& caption, const std::funct
 
 // True once the toolkit's GUI is up and message boxes can be shown.
 bool HasDisplay();
-
-// The program tells the module which way to go before it shows anything.
-void SetConsoleMode(bool console);
 }

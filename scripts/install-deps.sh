@@ -12,7 +12,7 @@ PACKAGES=(
 )
 # Only the test and benchmark runs need these.
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(imagemagick ghostscript poppler-utils libplist-utils x11-utils)
+  PACKAGES+=(imagemagick ghostscript poppler-utils libplist-utils x11-utils xdotool)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 // Conversion between property-list bytes and XML text, and writing files.
 #include "CPlistXml.h"
+#include "MessageBoxes.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
 #include "TestSupport.h"
@@ -45,7 +46,7 @@ class CPlistXmlTest : public GuiTest
 {
 protected:
     TempDir dir;
-    CPlistXml converter;
+    CPlistXml converter{MessageBoxes()};
 };
 }
 

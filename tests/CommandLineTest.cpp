@@ -2,10 +2,9 @@
 #include "CommandLine.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
-#include "TavrelIds.h"
 #include "TestSupport.h"
-#include "UserMessage.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
@@ -229,4 +228,55 @@ TEST_F(CommandLineRun, RelativePathsAreTheStartFoldersWithADisplay)
     ASSERT_EQ(TestSupport::Run(cmd), 0);
     EXPECT_EQ(ReadFile(dir.File("out.plist")).substr(0, 8), "bplist00");
     EXPECT_FALSE(Exists(BuildDir() + "/out.plist"));
+}
+
+TEST_F(CommandLineRun, NoWindowLibraryIsLoaded)
+{
+    // The converter starts in milliseconds only while it maps nothing of the
+    // window toolkit; the loader's own report shows what it mapped.
+    const char* const uses[] = {"-b in.plist out.plist", "-x out.plist back.plist", "-X a b"};
+    for (const char* use : uses) {
+        SCOPED_TRACE(use);
+        TempDir trace;
+        const wxString cmd = "cd " + Quote(dir.Path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                             "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + Quote(trace.File("ld")) + " " +
+                             Quote(ProgramPath()) + " " + use;
+        TestSupport::Run(cmd);
+        wxArrayString reports;
+        wxDir::GetAllFiles(trace.Path(), &reports);
+        ASSERT_FALSE(reports.empty());
+        std::string loaded;
+        for (const wxString& report : reports)
+            loaded += ReadFile(report);
+        EXPECT_NE(loaded.find("libplist"), std::string::npos);
+        for (const char* window : {"libgtk", "libgdk", "libwx_gtk", "libX11"})
+            EXPECT_EQ(loaded.find(window), std::string::npos) << window;
+    }
+    EXPECT_NE(ReadFile(dir.File("back.plist")).find("<key>b</key>"), std::string::npos);
+}
+
+TEST(CommandLineWindowProgram, IsTheOneBesideTheCommandNeverOneOnThePath)
+{
+    // A copy of the command alone in a folder finds no window program there,
+    // although the build folder is both the current folder and on the PATH.
+    TempDir dir;
+    ASSERT_TRUE(wxCopyFile(ProgramPath(), dir.File("tavrel")));
+    ASSERT_EQ(chmod(dir.File("tavrel").fn_str(), 0755), 0);
+    const wxString headless =
+        "env -u DISPLAY -u WAYLAND_DISPLAY PATH=" + Quote(BuildDir()) + ":\"$PATH\" ";
+    std::string err;
+    EXPECT_EQ(TestSupport::Run("cd " + Quote(BuildDir()) + " && " + headless + Quote(dir.File("tavrel")), &err),
+              127);
+    EXPECT_NE(err.find("Can't start " + dir.File("tavrel-gui").utf8_string()), std::string::npos)
+        << err;
+
+    // A link to the command finds the window program beside the file it
+    // links to; without a display that program then fails as the toolkit does.
+    ASSERT_EQ(symlink(ProgramPath().fn_str(), dir.File("linked").fn_str()), 0);
+    EXPECT_EQ(TestSupport::Run("cd " + Quote(dir.Path()) + " && " + headless + Quote(dir.File("linked")) +
+                      " doc.plist",
+                  &err),
+              255);
+    EXPECT_EQ(err.find("Can't start"), std::string::npos) << err;
+    EXPECT_NE(err.find("GTK"), std::string::npos) << err;
 }

@@ -2,9 +2,7 @@
 // once-crashing inputs. It needs the corpus beside the checkout (CI has it);
 // without it the test says so and is reported as skipped.
 #include "CommandLine.h"
-#include "TavrelIds.h"
 #include "TestSupport.h"
-#include "UserMessage.h"
 
 #include <wx/dir.h>
 
@@ -21,7 +19,7 @@ TEST(CorpusSweep, NeverCrashesNorCorruptsTheOutput)
     ASSERT_GT(inputs.size(), 50u);
     TempDir dir;
     // In-process, with messages on standard error as on a terminal.
-    UserMessage::SetConsoleMode(true);
+    StandardErrorMessages messages;
     for (const wxString& input : inputs) {
         for (const int format : {PLIST_FILE_XML, PLIST_FILE_BINARY}) {
             CommandLine line;
@@ -30,7 +28,7 @@ TEST(CorpusSweep, NeverCrashesNorCorruptsTheOutput)
             line.output = dir.File("out.plist");
             line.format = format;
             WriteFile(line.output, "previous contents");
-            const int status = line.RunConversion();
+            const int status = line.RunWithoutWindow(messages);
             SCOPED_TRACE((input + (format == PLIST_FILE_XML ? " -x" : " -b")).utf8_string());
             ASSERT_TRUE(status == 0 || status == 255) << "status " << status;
             const std::string written = ReadFile(line.output);
@@ -43,5 +41,4 @@ TEST(CorpusSweep, NeverCrashesNorCorruptsTheOutput)
             }
         }
     }
-    UserMessage::SetConsoleMode(false);
 }

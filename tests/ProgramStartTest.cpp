@@ -71,6 +71,42 @@ public:
         return 0;
     }
 
+    pid_t Pid() const { return m_pid; }
+
+    // A window of this process shown on the display (a message box has no
+    // title on GTK); 0 when none came within ten seconds.
+    unsigned long VisibleWindow() const
+    {
+        const std::string search =
+            "xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null";
+        for (int tries = 0; tries < 100; ++tries) {
+            FILE* found = popen(search.c_str(), "r");
+            char line[64] = {};
+            const bool any = found && fgets(line, sizeof line, found);
+            if (found)
+                pclose(found);
+            if (any)
+                return std::strtoul(line, nullptr, 10);
+            usleep(100 * 1000);
+        }
+        return 0;
+    }
+
+    // Waits up to ten seconds for the process to end; its exit status, or
+    // -1 when it is still running.
+    int Wait()
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(100 * 1000);
+        }
+        return -1;
+    }
+
 private:
     pid_t m_pid = -1;
 };
@@ -150,4 +186,30 @@ TEST_F(ProgramStartTest, FileNamesBeyondAsciiWorkUnderThePlainCLocale)
                            " XDG_CONFIG_HOME=" + Quote(dir.Path()) + " " +
                            Quote(ProgramPath()) + " " + Quote(input));
     EXPECT_NE(program.WindowTitled(input), 0u) << "the window did not open the file";
+}
+
+TEST_F(ProgramStartTest, CommandLineMessagesAreBoxesOfTheWindowProgramWithADisplay)
+{
+    // The command converts on its own; a message needs a window, so the
+    // window program takes over the same process, shows it and ends with the
+    // status the command gives without a display.
+    WriteFile(dir.File("text.txt"), "not a property list");
+    for (const char* use : {"-X a b", "-x text.txt out.plist"}) {
+        SCOPED_TRACE(use);
+        WriteFile(dir.File("out.plist"), "previous contents");
+        RunningProgram program(dir.Path(), "env HOME=" + Quote(dir.Path()) + " XDG_CONFIG_HOME=" +
+                                               Quote(dir.Path()) + " " + Quote(ProgramPath()) +
+                                               " " + use);
+        const unsigned long box = program.VisibleWindow();
+        ASSERT_NE(box, 0u) << "no message box appeared";
+        char exe[4096] = {};
+        const std::string self = "/proc/" + std::to_string(program.Pid()) + "/exe";
+        ASSERT_GT(readlink(self.c_str(), exe, sizeof exe - 1), 0);
+        EXPECT_EQ(wxString::FromUTF8(exe), BuildDir() + "/tavrel-gui");
+
+        EXPECT_EQ(TestSupport::Run(wxString::Format("xdotool windowfocus --sync %lu key Return", box)),
+                  0);
+        EXPECT_EQ(program.Wait(), 255);
+        EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
+    }
 }
