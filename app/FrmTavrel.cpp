@@ -2,6 +2,7 @@
 
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
+#include "DocumentPages.h"
 #include "Resources.h"
 #include "TavrelIds.h"
 
@@ -170,30 +171,11 @@ void FrmTavrel::BuildNotebook()
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP,
                                 "notebook");
 
-    m_xmlPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                             wxTAB_TRAVERSAL, "panel");
-    auto* xmlSizer = new wxBoxSizer(wxVERTICAL);
-    m_editor = new CMyEditor(m_xmlPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
-                             wxEmptyString);
-    xmlSizer->Add(m_editor, 1, wxEXPAND | wxALL, 1);
-    m_xmlPanel->SetSizer(xmlSizer);
-    m_xmlPanel->Layout();
-    xmlSizer->Fit(m_xmlPanel);
-    m_notebook->AddPage(m_xmlPanel, "XML View", true);
-
-    m_listPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTAB_TRAVERSAL, "panel");
-    auto* listSizer = new wxBoxSizer(wxVERTICAL);
-    m_treeList = new CMyTreeList(m_listPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_FULL_ROW_HIGHLIGHT);
-    m_treeList->AddColumn("Key", 200, wxALIGN_LEFT, -1, true, false);
-    m_treeList->AddColumn("Type", 200, wxALIGN_LEFT, -1, true, false);
-    m_treeList->AddColumn("Value", 140, wxALIGN_LEFT, -1, true, false);
-    listSizer->Add(m_treeList, 1, wxEXPAND | wxALL, 1);
-    m_listPanel->SetSizer(listSizer);
-    m_listPanel->Layout();
-    listSizer->Fit(m_listPanel);
-    m_notebook->AddPage(m_listPanel, "List View", false);
+    const DocumentPages pages = AddDocumentPages(m_notebook);
+    m_xmlPanel = pages.xmlPanel;
+    m_editor = pages.editor;
+    m_listPanel = pages.listPanel;
+    m_treeList = pages.tree;
 
     frameSizer->Add(m_notebook, 1, wxEXPAND | wxALL, 3);
     SetSizer(frameSizer);

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -529,4 +530,22 @@ void StyledTextCommands::OnFindDialogReplaceAll(wxFindDialogEvent& event)
         } while (pos >= 0 && pos < length);
     }
     Report(wxString::Format(_("%d occurrence(s) replaced."), count), _("Replace"));
+}
+
+void StyledTextCommands::UseBoxFoldMarkersAndSystemSelection()
+{
+    MarkerDefine(wxSTC_MARKNUM_FOLDER, wxSTC_MARK_BOXPLUS);
+    MarkerDefine(wxSTC_MARKNUM_FOLDEROPEN, wxSTC_MARK_BOXMINUS);
+    MarkerDefine(wxSTC_MARKNUM_FOLDERSUB, wxSTC_MARK_EMPTY);
+    MarkerDefine(wxSTC_MARKNUM_FOLDEREND, wxSTC_MARK_BOXPLUS);
+    MarkerDefine(wxSTC_MARKNUM_FOLDEROPENMID, wxSTC_MARK_BOXMINUS);
+    MarkerDefine(wxSTC_MARKNUM_FOLDERMIDTAIL, wxSTC_MARK_EMPTY);
+    MarkerDefine(wxSTC_MARKNUM_FOLDERTAIL, wxSTC_MARK_EMPTY);
+    for (int marker : {wxSTC_MARKNUM_FOLDER, wxSTC_MARKNUM_FOLDEROPEN, wxSTC_MARKNUM_FOLDEREND,
+                       wxSTC_MARKNUM_FOLDEROPENMID}) {
+        MarkerSetBackground(marker, wxColour("BLACK"));
+        MarkerSetForeground(marker, wxColour("WHITE"));
+    }
+    SetSelBackground(true, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    SetSelForeground(true, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
 }

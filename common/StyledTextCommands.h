@@ -27,6 +27,11 @@ public:
     const wxString& FindTextValue() const { return m_findText; }
     wxFindReplaceDialog* FindDialog() const { return m_findDialog; }
 
+    // The boxed plus and minus fold markers (black on white) and the
+    // system's highlight colours for the selection: what the side windows'
+    // forms set before the editor's own styles.
+    void UseBoxFoldMarkersAndSystemSelection();
+
     // Handlers of the command table; owners pass their menu commands on to
     // the editor's event handler unchanged.
     void OnSize(wxSizeEvent& event);

@@ -17,21 +17,9 @@ using namespace TestSupport;
 
 namespace
 {
-class BinaryValueTest : public ListViewFixture
+class BinaryValueTest : public HandOverFixture
 {
 protected:
-    void SetUp() override
-    {
-        ListViewFixture::SetUp();
-        ASSERT_TRUE(wxMkdir(dir.File("tmp")));
-        HandOverFile::SetBaseFolder(dir.File("tmp"));
-    }
-    void TearDown() override
-    {
-        HandOverFile::RemovePrivateFolder();
-        HandOverFile::SetBaseFolder(wxString());
-        ListViewFixture::TearDown();
-    }
 
     // Double-clicks the row with the real mouse; the stand-in `edit` acts as
     // the side editor.
@@ -58,16 +46,6 @@ protected:
             return "no record";
         return std::string(static_cast<const char*>(record->m_data.GetData()),
                            record->m_data.GetDataLen());
-    }
-
-    // The names in the private folder.
-    wxArrayString TemporaryFiles()
-    {
-        wxArrayString names;
-        if (!HandOverFile::PrivateFolder().empty())
-            wxDir::GetAllFiles(HandOverFile::PrivateFolder(), &names, wxEmptyString,
-                               wxDIR_FILES | wxDIR_HIDDEN);
-        return names;
     }
 };
 

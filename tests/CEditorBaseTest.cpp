@@ -3,8 +3,10 @@
 // values (names, modes, nesting, clean-up).
 #include "CDbEditorDlg.h"
 #include "CEditorBase.h"
+#include "CPlistXml.h"
 #include "HandOverFile.h"
 #include "HexEditorDialog.h"
+#include "TavrelDialog.h"
 #include "TextEditorDialog.h"
 #include "imageViewerDialog.h"
 #include "SideWindowTest.h"
@@ -297,6 +299,11 @@ TEST_F(CEditorBaseTest, EachContentOpensItsWindowAndFailedProbesStayQuiet)
     WriteFile(dir.File("binary"), std::string("\x01\x02\x03\xFF", 4));
     WriteFile(dir.File("empty"), "");
     WriteFile(dir.File("bplist"), Bytes("bplist00", 40, '\0'));
+    {
+        CPlistXml converter;
+        ASSERT_TRUE(converter.SaveFile(dir.File("plist"), SamplePlistXml().data(),
+                                       SamplePlistXml().size(), PLIST_FILE_BINARY));
+    }
     WriteFile(dir.File("broken-picture"), Bytes(kPng, 64, '\x07'));
     WriteFile(dir.File("broken-database"), Bytes(std::string("SQLite format 3\0", 16), 600, '\x07'));
 
@@ -321,9 +328,14 @@ TEST_F(CEditorBaseTest, EachContentOpensItsWindowAndFailedProbesStayQuiet)
     EXPECT_TRUE(loggingOn);
     ExpectWindow<HexEditorDialog>("hex editor on an empty file");
     open("empty");
-    // The nested property-list editor is not built yet.
-    ExpectWindow<HexEditorDialog>("hex editor on a binary property list");
+    ExpectWindow<TavrelDialog>("nested editor on a binary property list");
+    open("plist");
+    // Bytes that only begin like one: the converter says so, the hex editor
+    // shows them.
+    Dialogs().ExpectMessage(wxID_OK, "the converter's \"Invalid plist.\"");
+    ExpectWindow<HexEditorDialog>("hex editor on a damaged binary property list");
     open("bplist");
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
 
     ExpectWindow<HexEditorDialog>("hex editor for an image that does not decode");
     open("broken-picture");

@@ -5,10 +5,12 @@
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
 #include "CPlistXml.h"
+#include "HandOverFile.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
 #include "TestSupport.h"
 
+#include <wx/dir.h>
 #include <wx/textdlg.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
@@ -190,4 +192,33 @@ protected:
     CMyTreeList* tree = nullptr;
     wxUIActionSimulator sim;
     bool dialogsDone = false;
+};
+
+// The same with binary values handed over through a private temporary folder
+// of the test's own.
+class HandOverFixture : public ListViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ListViewFixture::SetUp();
+        ASSERT_TRUE(wxMkdir(dir.File("tmp")));
+        HandOverFile::SetBaseFolder(dir.File("tmp"));
+    }
+    void TearDown() override
+    {
+        HandOverFile::RemovePrivateFolder();
+        HandOverFile::SetBaseFolder(wxString());
+        ListViewFixture::TearDown();
+    }
+
+    // The names in the private folder.
+    wxArrayString TemporaryFiles()
+    {
+        wxArrayString names;
+        if (!HandOverFile::PrivateFolder().empty())
+            wxDir::GetAllFiles(HandOverFile::PrivateFolder(), &names, wxEmptyString,
+                               wxDIR_FILES | wxDIR_HIDDEN);
+        return names;
+    }
 };

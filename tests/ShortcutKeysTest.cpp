@@ -4,9 +4,11 @@
 // window of the program that holds a text editor gets its test here.
 #include "CMyEditor.h"
 #include "CMyTextEditor.h"
+#include "CMyTreeList.h"
 #include "KeyInput.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
+#include "TavrelDialog.h"
 #include "TestSupport.h"
 #include "TextEditorDialog.h"
 
@@ -24,10 +26,10 @@ wxString FindDialogTitle(const StyledTextCommands& editor)
     return editor.FindDialog() ? editor.FindDialog()->GetTitle() : wxString();
 }
 
-void CloseFindDialog(StyledTextCommands& editor)
+void CloseFindDialog(wxWindow& searched)
 {
-    wxFindDialogEvent close(wxEVT_FIND_CLOSE, editor.GetId());
-    editor.GetEventHandler()->ProcessEvent(close);
+    wxFindDialogEvent close(wxEVT_FIND_CLOSE, searched.GetId());
+    searched.GetEventHandler()->ProcessEvent(close);
     Pump();
 }
 
@@ -112,6 +114,62 @@ TEST_F(ShortcutKeysTest, TextEditorWindowKeysReachItsAccelerators)
         CloseFindDialog(*editor);
         EXPECT_TRUE(PressKey(editor, 'Q', wxMOD_CONTROL, [&] { return !window.IsModal(); }))
             << "Ctrl+Q did not close the window";
+    });
+    parent->Destroy();
+}
+
+TEST_F(ShortcutKeysTest, NestedEditorKeysWorkFromTheEditorAndFromTheTree)
+{
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    parent->Show();
+    const wxString path = dir.File("keys.plist");
+    WriteFile(path, SamplePlistXml());
+    TavrelDialog window(parent);
+    ASSERT_TRUE(window.LoadFile(path, ""));
+    CMyEditor* editor = window.GetEditor();
+    CMyTreeList* tree = window.GetTreeList();
+    const auto exportAsked = [&](wxWindow* target) {
+        Dialogs().ExpectFile("");
+        const bool asked = PressKey(target, 'E', wxMOD_CONTROL,
+                                    [&] { return !Dialogs().Shown().empty(); });
+        Dialogs().VerifyAndReset();
+        return asked;
+    };
+    RunModal(window, [&] {
+        Pump();
+        editor->GotoPos(editor->GetText().Find("Tavrel"));
+        TypeText(editor, "Key");
+        ASSERT_NE(editor->GetText().Find("KeyTavrel"), wxNOT_FOUND) << "typing did not reach the text";
+        EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [&] { return Contains(path, "KeyTavrel"); }))
+            << "Ctrl+S did not save from the editor";
+        EXPECT_TRUE(PressKey(editor, 'F', wxMOD_CONTROL,
+                             [&] { return FindDialogTitle(*editor) == "Find"; }))
+            << "Ctrl+F opened no Find dialog from the editor";
+        CloseFindDialog(*editor);
+        EXPECT_TRUE(PressKey(editor, 'H', wxMOD_CONTROL,
+                             [&] { return FindDialogTitle(*editor) == "Find and Replace"; }))
+            << "Ctrl+H opened no Find and Replace dialog from the editor";
+        CloseFindDialog(*editor);
+        EXPECT_TRUE(exportAsked(editor)) << "Ctrl+E asked for no export target from the editor";
+
+        // An unsaved change, then the List View: its keys act there.
+        TypeText(editor, "Z");
+        window.GetNotebook()->SetSelection(1);
+        Pump();
+        wxWindow* rows = tree->GetMainWindow();
+        EXPECT_TRUE(PressKey(rows, 'F', wxMOD_CONTROL, [&] { return tree->FindDialog(); }))
+            << "Ctrl+F opened no row search from the tree";
+        CloseFindDialog(*tree);
+        EXPECT_TRUE(PressKey(rows, WXK_F3, wxMOD_NONE, [&] { return tree->FindDialog(); }))
+            << "F3 before any search opened no row search from the tree";
+        CloseFindDialog(*tree);
+        PressKey(rows, 'H', wxMOD_CONTROL);
+        EXPECT_EQ(editor->FindDialog(), nullptr) << "Ctrl+H opened a Replace over the hidden text";
+        EXPECT_TRUE(exportAsked(rows)) << "Ctrl+E asked for no export target from the tree";
+        EXPECT_TRUE(PressKey(rows, 'S', wxMOD_CONTROL, [&] { return Contains(path, "KeyZTavrel"); }))
+            << "Ctrl+S did not save from the tree";
+        EXPECT_TRUE(PressKey(rows, 'Q', wxMOD_CONTROL, [&] { return !window.IsModal(); }))
+            << "Ctrl+Q did not close the window from the tree";
     });
     parent->Destroy();
 }

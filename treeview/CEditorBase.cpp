@@ -3,6 +3,7 @@
 #include "CDbEditorDlg.h"
 #include "HexEditorDialog.h"
 #include "PosixFile.h"
+#include "TavrelDialog.h"
 #include "TextEditorDialog.h"
 #include "imageViewerDialog.h"
 
@@ -169,9 +170,13 @@ wxString CEditorBase::SanitizeFileName(const wxString& text)
 
 void CEditorBase::RunPlistEditor(const wxString& path, const wxString& name, wxWindow* parent)
 {
-    // Until the nested property-list editor exists, the hex editor shows
-    // embedded property lists.
-    RunHexEditor(path, name, parent);
+    TavrelDialog editor(parent);
+    // Bytes that only begin like a property list have no document to show:
+    // the hex editor shows them as they are.
+    if (LoadQuietly(editor, path, name))
+        editor.ShowModal();
+    else
+        RunHexEditor(path, name, parent);
 }
 
 void CEditorBase::RunHexEditor(const wxString& path, const wxString& name, wxWindow* parent)
