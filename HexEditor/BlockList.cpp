@@ -109,45 +109,140 @@ BlockList::Block* BlockList::Find(OffsetT position, OffsetT& start)
     return nullptr;
 }
 
+BlockList::Block* BlockList::Find(OffsetT position, OffsetT& start, Block*& previous, Block*& next)
+{
+    Node* node = m_Root.get();
+    OffsetT base = 0;
+    // The nearest nodes on the way down whose blocks lie before and after.
+    Node* before = nullptr;
+    Node* after = nullptr;
+    while (node) {
+        const OffsetT nodeStart = base + node->leftTotal;
+        if (position < nodeStart) {
+            after = node;
+            node = node->left.get();
+        } else if (position < nodeStart + node->block.size) {
+            start = nodeStart;
+            if (Node* p = node->left.get()) {
+                while (p->right)
+                    p = p->right.get();
+                before = p;
+            }
+            if (Node* n = node->right.get()) {
+                while (n->left)
+                    n = n->left.get();
+                after = n;
+            }
+            previous = before ? &before->block : nullptr;
+            next = after ? &after->block : nullptr;
+            return &node->block;
+        } else {
+            before = node;
+            base = nodeStart + node->block.size;
+            node = node->right.get();
+        }
+    }
+    return nullptr;
+}
+
+void BlockList::Shrink(OffsetT position, Block* block, OffsetT bytes)
+{
+    for (Node* node = m_Root.get(); node;) {
+        node->total -= bytes;
+        if (&node->block == block)
+            break;
+        if (position < node->leftTotal) {
+            node->leftTotal -= bytes;
+            node = node->left.get();
+        } else {
+            position -= node->leftTotal + node->block.size;
+            node = node->right.get();
+        }
+    }
+    block->size -= bytes;
+}
+
+namespace
+{
+// A copy of the part of `block` from `offset` on, `size` bytes long, as a
+// block of its own.
+BlockList::Block TakePart(const BlockList::Block& block, BlockList::OffsetT offset, BlockList::OffsetT size)
+{
+    BlockList::Block part;
+    part.fileStart = block.fileStart + offset;
+    part.size = size;
+    if (!block.IsFromDisk()) {
+        const auto from = block.data.begin() + static_cast<std::ptrdiff_t>(offset);
+        part.data.assign(from, from + static_cast<std::ptrdiff_t>(size));
+    }
+    return part;
+}
+}
+
 void BlockList::CutAt(OffsetT position)
 {
     OffsetT start = 0;
     Block* block = Find(position, start);
     if (!block || start == position)
         return;
-    // Shrink the block that spans the position, with every subtree on the
-    // way down to it, then insert its tail as a block of its own.
     const OffsetT offset = position - start;
-    Block tail;
-    tail.fileStart = block->fileStart + offset;
-    tail.size = block->size - offset;
-    if (!block->IsFromDisk()) {
-        tail.data.assign(block->data.begin() + static_cast<std::ptrdiff_t>(offset), block->data.end());
+    NodePtr tail = MakeNode(TakePart(*block, offset, block->size - offset));
+    if (!block->IsFromDisk())
         block->data.resize(static_cast<std::size_t>(offset));
-    }
-    for (Node* node = m_Root.get(); node;) {
-        node->total -= tail.size;
-        const OffsetT nodeStart = node->leftTotal;
-        if (&node->block == block)
-            break;
-        if (position < nodeStart) {
-            node->leftTotal -= tail.size;
-            node = node->left.get();
-        } else {
-            position -= nodeStart + node->block.size;
-            node = node->right.get();
-        }
-    }
-    block->size = offset;
-    InsertBoundary(start + offset, std::move(tail));
+    Shrink(position, block, block->size - offset);
+    InsertBoundary(position, std::move(tail));
 }
 
-void BlockList::InsertBoundary(OffsetT position, Block block)
+BlockList::Block* BlockList::Isolate(Block* block, OffsetT start, OffsetT position, OffsetT length)
 {
+    const OffsetT offset = position - start;
+    const OffsetT after = block->size - offset - length;
+    if (!offset && !after)
+        return block;
+    // The block keeps its first part; the others go in after it together.
+    NodePtr rest;
+    Block* isolated = block;
+    if (offset) {
+        NodePtr middle = MakeNode(TakePart(*block, offset, length));
+        isolated = &middle->block;
+        rest = std::move(middle);
+    }
+    if (after)
+        rest = Join(std::move(rest), MakeNode(TakePart(*block, offset + length, after)));
+    const OffsetT kept = offset ? offset : length;
+    if (!block->IsFromDisk())
+        block->data.resize(static_cast<std::size_t>(kept));
+    Shrink(position, block, block->size - kept);
+    InsertBoundary(start + kept, std::move(rest));
+    return isolated;
+}
+
+void BlockList::InsertBoundary(OffsetT position, NodePtr nodes)
+{
+    // Down to where the new nodes outrank the tree, counting them into every
+    // subtree on the way; only the subtree below is split and joined again.
+    // Near the leaves, where most insertions end, that subtree is small.
+    if (!nodes)
+        return;
+    const OffsetT bytes = Total(nodes.get());
+    const std::size_t count = Nodes(nodes.get());
+    NodePtr* link = &m_Root;
+    while (*link && (*link)->priority >= nodes->priority) {
+        Node* node = link->get();
+        node->total += bytes;
+        node->count += count;
+        if (position <= node->leftTotal) {
+            node->leftTotal += bytes;
+            link = &node->left;
+        } else {
+            position -= node->leftTotal + node->block.size;
+            link = &node->right;
+        }
+    }
     NodePtr left;
     NodePtr right;
-    Split(std::move(m_Root), position, left, right);
-    m_Root = Join(Join(std::move(left), MakeNode(std::move(block))), std::move(right));
+    Split(std::move(*link), position, left, right);
+    *link = Join(Join(std::move(left), std::move(nodes)), std::move(right));
 }
 
 void BlockList::Extract(OffsetT from, OffsetT to, NodePtr& left, NodePtr& middle, NodePtr& right)
@@ -178,7 +273,7 @@ void BlockList::InsertAt(OffsetT position, Block block)
         return;
     }
     CutAt(position);
-    InsertBoundary(position, std::move(block));
+    InsertBoundary(position, MakeNode(std::move(block)));
 }
 
 void BlockList::InsertIntoBlock(OffsetT position, const char* bytes, OffsetT length)

@@ -38,9 +38,16 @@ public:
 
     // The block holding `position` and its start; none at or past the end.
     Block* Find(OffsetT position, OffsetT& start);
+    // The same, with the blocks before and after it (none at the ends), in
+    // one search.
+    Block* Find(OffsetT position, OffsetT& start, Block*& previous, Block*& next);
     // Makes a block begin at `position` by cutting the block that spans it;
     // the tail of a block in memory takes its bytes along.
     void CutAt(OffsetT position);
+    // Gives the bytes [position, position + length), which lie in `block`
+    // (found at `start`), a block of their own and returns it: the two cuts
+    // of an overwrite at once.
+    Block* Isolate(Block* block, OffsetT start, OffsetT position, OffsetT length);
     // Deletes the bytes [from, to), cutting the blocks at both ends.
     void Erase(OffsetT from, OffsetT to);
     // Puts `block` at `position`, cutting the block that spans it.
@@ -76,8 +83,12 @@ private:
     // rest to `right`.
     void Split(NodePtr node, OffsetT position, NodePtr& left, NodePtr& right);
     NodePtr MakeNode(Block block);
-    // Puts `block` at `position`, which begins a block or is the end.
-    void InsertBoundary(OffsetT position, Block block);
+    // Puts the blocks of `nodes` at `position`, which begins a block or is
+    // the end.
+    void InsertBoundary(OffsetT position, NodePtr nodes);
+    // Takes `bytes` off the block `block`, found at `position`, and off
+    // every subtree on the way down to it.
+    void Shrink(OffsetT position, Block* block, OffsetT bytes);
     // Takes the tree apart into the blocks before `from`, those of
     // [from, to) and those after, cutting blocks at both ends.
     void Extract(OffsetT from, OffsetT to, NodePtr& left, NodePtr& middle, NodePtr& right);
@@ -92,15 +103,18 @@ private:
     std::uint32_t m_Seed = 0x9E3779B9u;
 };
 
+// What a search down the tree reads comes first, so that it mostly shares a
+// cache line: with hundreds of thousands of blocks, nearly every level of a
+// search misses the cache.
 struct BlockList::Node
 {
-    Block block;
-    OffsetT leftTotal = 0; // bytes before this block in its subtree
-    OffsetT total = 0;     // bytes in this subtree
-    std::size_t count = 1; // blocks in this subtree
-    std::uint32_t priority = 0;
     NodePtr left;
     NodePtr right;
+    OffsetT leftTotal = 0; // bytes before this block in its subtree
+    OffsetT total = 0;     // bytes in this subtree
+    Block block;
+    std::size_t count = 1; // blocks in this subtree
+    std::uint32_t priority = 0;
 };
 
 inline BlockList::OffsetT BlockList::Total(const Node* node)

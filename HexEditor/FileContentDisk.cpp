@@ -148,8 +148,11 @@ void FileContentDisk::MergeBlocks(OffsetT position)
         return a.IsFromDisk() && b.IsFromDisk() && a.size && b.size && a.fileStart + a.size == b.fileStart;
     };
     OffsetT start = 0;
-    Block* block = m_Contents.Find(position, start);
-    if (!block)
+    Block* previousBlock = nullptr;
+    Block* nextBlock = nullptr;
+    Block* block = m_Contents.Find(position, start, previousBlock, nextBlock);
+    // Mostly nothing joins: known in one search.
+    if (!block || ((!previousBlock || !joins(*previousBlock, *block)) && (!nextBlock || !joins(*block, *nextBlock))))
         return;
     // The run of blocks that join, as [first, end) in the content.
     OffsetT first = start;
@@ -195,9 +198,7 @@ void FileContentDisk::Replace(OffsetT position, OffsetT lengthBefore, OffsetT le
         const OffsetT chunk = std::min(b->size - offset, left);
         if (b->IsFromDisk()) {
             // Exactly the overwritten stretch gets a block of its own, in memory.
-            m_Contents.CutAt(position);
-            m_Contents.CutAt(position + chunk);
-            b = m_Contents.Find(position, start);
+            b = m_Contents.Isolate(b, start, position, chunk);
             b->data.assign(chunk, 0);
             offset = 0;
         }

@@ -1,8 +1,9 @@
 // The hex editor's disk-backed content on large files:
 // - a 2 GiB sparse file: open, 16 scattered bytes saved in place, one byte
 //   inserted and the file rewritten;
-// - 100,000 scattered edits on a 512 MiB file: recording them, undoing and
-//   redoing them all, and the block count they leave;
+// - 100,000 scattered edits on a 512 MiB file: recording them (with the
+//   file's pages cached and not), undoing and redoing them all, and the
+//   block count they leave;
 // - a 512 MiB dense file with one byte inserted near the start, rewritten,
 //   against `cp` + `sync` of the same file. Each run starts with nothing
 //   left to write back, the two alternate, and the medians are compared.
@@ -129,16 +130,31 @@ void ScatteredEdits(const std::string& file)
         Fail("create file");
     close(fd);
     QuietHost host;
-    std::unique_ptr<FileContentBase> content = Open(file, host);
-    auto* disk = dynamic_cast<FileContentDisk*>(content.get());
+    std::unique_ptr<FileContentBase> content;
     UndoCursorState cursor;
     constexpr int kEdits = 100000;
-    std::mt19937_64 rng(7);
-
-    const double overwrite = Seconds([&] {
+    std::mt19937_64 rng;
+    // The same offsets each time: first on a file none of whose pages the
+    // kernel holds yet, then with them cached, as they are for the bytes a
+    // user sees before changing them.
+    const auto overwrites = [&] {
+        content = Open(file, host);
+        rng.seed(7);
+        return Seconds([&] {
+            for (int i = 0; i < kEdits; ++i)
+                content->Write(cursor, "\xA5", rng() % content->GetSize(), 1);
+        });
+    };
+    const double cold = overwrites();
+    content = Open(file, host);
+    rng.seed(7);
+    char byte = 0;
+    const double reads = Seconds([&] {
         for (int i = 0; i < kEdits; ++i)
-            content->Write(cursor, "\xA5", rng() % content->GetSize(), 1);
+            content->Read(&byte, rng() % content->GetSize(), 1);
     });
+    const double overwrite = overwrites();
+    auto* disk = dynamic_cast<FileContentDisk*>(content.get());
     const std::size_t blocks = disk->BlockCount();
     const double undo = Seconds([&] {
         while (content->Undo()) {
@@ -148,8 +164,11 @@ void ScatteredEdits(const std::string& file)
         while (content->Redo()) {
         }
     });
-    std::printf("%d scattered 1-byte overwrites: record %.3f s (%zu blocks)   undo all %.3f s   redo all %.3f s\n",
-                kEdits, overwrite, blocks, undo, redo);
+    std::printf("%d scattered 1-byte overwrites of a 512 MiB file:\n"
+                "  record %.3f s (%zu blocks; goal under 1 s: %s), of which reading the old bytes %.3f s\n"
+                "  record on a file not read yet %.3f s: the rest is the kernel reading the pages in\n"
+                "  undo all %.3f s   redo all %.3f s\n",
+                kEdits, overwrite, blocks, overwrite < 1 ? "met" : "missed", reads, cold, undo, redo);
 
     content = Open(file, host);
     disk = dynamic_cast<FileContentDisk*>(content.get());
