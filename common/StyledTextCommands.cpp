@@ -68,6 +68,7 @@ wxBEGIN_EVENT_TABLE(StyledTextCommands, wxStyledTextCtrl)
     EVT_MENU(ID_TOGGLE_WRAP, StyledTextCommands::OnToggleWrap)
     EVT_STC_MARGINCLICK(wxID_ANY, StyledTextCommands::OnMarginClick)
     EVT_STC_UPDATEUI(wxID_ANY, StyledTextCommands::OnUpdateUI)
+    EVT_STC_MODIFIED(wxID_ANY, StyledTextCommands::OnModified)
     EVT_STC_CHARADDED(wxID_ANY, StyledTextCommands::OnCharAdded)
     EVT_FIND(wxID_ANY, StyledTextCommands::OnFindDialogFind)
     EVT_FIND_NEXT(wxID_ANY, StyledTextCommands::OnFindDialogNext)
@@ -80,9 +81,11 @@ wxEND_EVENT_TABLE()
 StyledTextCommands::StyledTextCommands(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                        const wxSize& size, long style, const wxString& name,
                                        const wxString& marginSample)
-    : wxStyledTextCtrl(parent, id, pos, size, style, name)
+    : wxStyledTextCtrl(parent, id, pos, size, style, name), m_marginSample(marginSample)
 {
     m_lineNumberMarginWidth = TextWidth(wxSTC_STYLE_LINENUMBER, marginSample);
+    m_sampleMarginWidth = m_lineNumberMarginWidth;
+    m_fittedDigits = SampleDigits();
 
     // These keys belong to the owners' menus and accelerators (find, save,
     // replace, ...). The control must not bind them at all: clearing a key
@@ -175,12 +178,14 @@ void StyledTextCommands::ReplaceWholeText(const char* utf8)
     SetModEventMask(0);
     SetTextRaw(utf8);
     SetModEventMask(mask);
+    FitLineNumberMargin();
 }
 
 void StyledTextCommands::ClearWholeText()
 {
     WritableScope writable(*this);
     ClearAll();
+    FitLineNumberMargin();
 }
 
 void StyledTextCommands::ResetHistory()
@@ -328,6 +333,37 @@ void StyledTextCommands::OnMarginClick(wxStyledTextEvent& event)
     const int line = LineFromPosition(event.GetPosition());
     if (GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG)
         ToggleFold(line);
+}
+
+void StyledTextCommands::FitLineNumberMargin()
+{
+    const size_t digits =
+        std::max(SampleDigits(), wxString::Format("%d", GetLineCount()).length());
+    if (digits == m_fittedDigits)
+        return;
+    m_fittedDigits = digits;
+    // The sample's own width is the one measured when the editor was made.
+    m_lineNumberMarginWidth =
+        digits == SampleDigits()
+            ? m_sampleMarginWidth
+            : TextWidth(wxSTC_STYLE_LINENUMBER,
+                        m_marginSample + wxString(digits - SampleDigits(), '9'));
+    if (m_lineNumbersShown)
+        SetMarginWidth(m_lineNumberMarginId, m_lineNumberMarginWidth);
+}
+
+size_t StyledTextCommands::SampleDigits() const
+{
+    return m_marginSample.length() - m_marginSample.find_first_of("0123456789");
+}
+
+void StyledTextCommands::OnModified(wxStyledTextEvent& event)
+{
+    // Typing, pasting, undo and redo; whole-text loads fit the margin
+    // themselves, with notifications off.
+    if (event.GetLinesAdded() != 0)
+        FitLineNumberMargin();
+    event.Skip();
 }
 
 void StyledTextCommands::OnUpdateUI(wxStyledTextEvent&)

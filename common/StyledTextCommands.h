@@ -24,6 +24,12 @@ public:
     bool FoldMarginShown() const { return m_foldMarginShown; }
     bool BookmarkMarginShown() const { return m_bookmarkMarginShown; }
     int LineNumberMarginWidth() const { return m_lineNumberMarginWidth; }
+
+    // Widens the line-number margin when the text has more lines than the
+    // margin's sample has digits (and narrows it back to the sample): the
+    // numbers of a long document would otherwise be cut off on the left.
+    // Cheap when the number of digits did not change.
+    void FitLineNumberMargin();
     const wxString& FindTextValue() const { return m_findText; }
     wxFindReplaceDialog* FindDialog() const { return m_findDialog; }
 
@@ -56,6 +62,7 @@ public:
     void OnToggleWrap(wxCommandEvent& event);
     void OnMarginClick(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);
+    void OnModified(wxStyledTextEvent& event);
     void OnCharAdded(wxStyledTextEvent& event);
     void OnFindDialogFind(wxFindDialogEvent& event);
     void OnFindDialogNext(wxFindDialogEvent& event);
@@ -64,6 +71,9 @@ public:
     void OnFindDialogClose(wxFindDialogEvent& event);
 
 protected:
+    // The digits of the margin sample ("_9999" has four).
+    size_t SampleDigits() const;
+
     // The style steps both editors share, in their order. `font` goes to the
     // default style when given; `tagColour` colours known XML tags.
     void ApplyStyles(const wxFont* font, const wxColour& tagColour);
@@ -86,6 +96,11 @@ protected:
     bool m_bookmarkMarginShown = true;
     int m_lineNumberMarginId = 0;
     int m_lineNumberMarginWidth = 0;
+    // The width the owner asked for, and the line count's digits the margin
+    // was last fitted to.
+    wxString m_marginSample;
+    int m_sampleMarginWidth = 0;
+    size_t m_fittedDigits = 0;
     int m_foldMarginId = 2;
     int m_foldMarginWidth = 16;
     int m_bookmarkMarginId = 1;

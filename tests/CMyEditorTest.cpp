@@ -281,6 +281,36 @@ TEST_F(CMyEditorTest, NewFileAsksAndKeepsDocumentOnCancelOrFailedSave)
 
 // ---- margins, toggles, bookmarks, indent --------------------------------------
 
+TEST_F(CMyEditorTest, LineNumberMarginFollowsTheLineCount)
+{
+    const int narrow = editor->LineNumberMarginWidth();
+    const int wide = editor->TextWidth(wxSTC_STYLE_LINENUMBER, "_99999");
+    ASSERT_GT(wide, editor->TextWidth(wxSTC_STYLE_LINENUMBER, "_9999"));
+    EXPECT_EQ(editor->GetMarginWidth(0), narrow);
+
+    // A loaded document of more than 9,999 lines.
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+    for (int i = 0; i < 12000; ++i)
+        xml += "\t<string>x</string>\n";
+    xml += "</array>\n</plist>\n";
+    ASSERT_TRUE(editor->LoadFile(WriteXml("long.plist", xml)));
+    EXPECT_EQ(editor->GetMarginWidth(0), wide);
+    EXPECT_EQ(editor->LineNumberMarginWidth(), wide);
+
+    // Edits change it too: back to few lines, then pasted-in lines again.
+    SetText("<plist/>\n");
+    EXPECT_EQ(editor->GetMarginWidth(0), narrow);
+    editor->AppendText(wxString(123456, '\n'));
+    EXPECT_EQ(editor->GetMarginWidth(0), editor->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999"));
+
+    // Hidden line numbers stay hidden.
+    Command(ID_TOGGLE_LINE_NUMBERS);
+    SetText("");
+    EXPECT_EQ(editor->GetMarginWidth(0), 0);
+    Command(ID_TOGGLE_LINE_NUMBERS);
+    EXPECT_EQ(editor->GetMarginWidth(0), narrow);
+}
+
 TEST_F(CMyEditorTest, MarginsAndToggles)
 {
     // Measured in the line-number style when the editor was made.
@@ -308,9 +338,13 @@ TEST_F(CMyEditorTest, MarginsAndToggles)
     // The scroll width counts the bookmark margin even when it is hidden.
     Command(ID_TOGGLE_MARKER_MARGIN);
     frame->SetSize(wxSize(500, 300));
-    Pump();
-    EXPECT_EQ(editor->GetScrollWidth(),
-              editor->GetClientSize().x + editor->LineNumberMarginWidth() + 12 + 16);
+    // A loaded X server may deliver the new size in more than one step.
+    const auto expectedWidth = [&] {
+        return editor->GetClientSize().x + editor->LineNumberMarginWidth() + 12 + 16;
+    };
+    for (int i = 0; i < 50 && editor->GetScrollWidth() != expectedWidth(); ++i)
+        Pump();
+    EXPECT_EQ(editor->GetScrollWidth(), expectedWidth());
 
     Command(ID_TOGGLE_WRAP);
     EXPECT_EQ(editor->GetWrapMode(), wxSTC_WRAP_WORD);

@@ -95,20 +95,6 @@ bool CMyTextEditor::LoadFile(const wxString& path)
     return read;
 }
 
-void CMyTextEditor::FitLineNumberMargin()
-{
-    // Five digits fit the margin as built; the numbers of a longer file would
-    // be cut off on the left.
-    wxString sample = "_99999";
-    for (int lines = GetLineCount(); lines > 99999; lines /= 10)
-        sample += '9';
-    if (sample.length() == 6)
-        return;
-    m_lineNumberMarginWidth = TextWidth(wxSTC_STYLE_LINENUMBER, sample);
-    if (m_lineNumbersShown)
-        SetMarginWidth(m_lineNumberMarginId, m_lineNumberMarginWidth);
-}
-
 bool CMyTextEditor::ReadInto(const wxString& path, TextBytesCheck& check)
 {
     wxFFile file(path, "rb");

@@ -46,8 +46,6 @@ public:
 private:
     // Streams the file into the emptied control; false when it cannot be read.
     bool ReadInto(const wxString& path, TextBytesCheck& check);
-    // Widens the line-number margin to the loaded text's line count.
-    void FitLineNumberMargin();
     bool WriteTo(const wxString& path);
 
     wxString m_filename;
