@@ -3,10 +3,13 @@
 BUILD       ?= build
 BUILD_ASAN  ?= build-asan
 BUILD_BENCH ?= build-bench
+BUILD_FUZZ  ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS   ?= 3
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps build run test test-sanitize bench clean
+.PHONY: all deps test-deps fuzz-deps build run test test-sanitize bench fuzz fuzz-run clean
 
 all: build
 
@@ -15,6 +18,9 @@ deps:
 
 test-deps:
 	@scripts/install-deps.sh --test
+
+fuzz-deps:
+	@scripts/install-deps.sh --fuzz
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -42,5 +48,15 @@ bench: test-deps
 	cmake --build $(BUILD_BENCH) -j$(JOBS)
 	bench/run-all.sh $(abspath $(BUILD_BENCH))
 
+# The libFuzzer programs of fuzz/, built with clang; not part of `make test`.
+fuzz: fuzz-deps
+	cmake -S . -B $(BUILD_FUZZ) -DTAVREL_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target tavrel_fuzz
+
+# Runs every fuzz program for FUZZ_SECONDS, FUZZ_JOBS of them at a time.
+fuzz-run: fuzz
+	fuzz/run-all.sh $(abspath $(BUILD_FUZZ)) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_FUZZ)

@@ -14,6 +14,10 @@ PACKAGES=(
 if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(imagemagick ghostscript poppler-utils libplist-utils x11-utils xdotool)
 fi
+# The fuzz targets need clang and its libFuzzer runtime.
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 // The hex editor's file content: undo history and saved mark, the factory,
 // the disk-backed block list against a plain byte array, and the save routes.
+#include "ByteArrayModel.h"
 #include "FakeContentHost.h"
 #include "FileContentBuffered.h"
 #include "FileContentDisk.h"
@@ -227,49 +228,6 @@ TEST_F(FileContentTest, DiskBlocksSplitAndMerge)
 
 namespace
 {
-// The plain model the contents are checked against: a byte array with an
-// undo history of (position, bytes taken out, bytes put in) records.
-class ByteArrayModel
-{
-public:
-    explicit ByteArrayModel(Bytes bytes) : m_Bytes(std::move(bytes)) {}
-
-    const Bytes& bytes() const { return m_Bytes; }
-    void Record(std::size_t position, std::size_t removed, const Bytes& inserted)
-    {
-        m_Records.resize(m_Current);
-        m_Records.push_back({position, m_Bytes.substr(position, removed), inserted});
-        Redo();
-    }
-    bool Undo()
-    {
-        if (!m_Current)
-            return false;
-        const Change& c = m_Records[--m_Current];
-        m_Bytes.replace(c.position, c.in.size(), c.out);
-        return true;
-    }
-    bool Redo()
-    {
-        if (m_Current == m_Records.size())
-            return false;
-        const Change& c = m_Records[m_Current++];
-        m_Bytes.replace(c.position, c.out.size(), c.in);
-        return true;
-    }
-
-private:
-    struct Change
-    {
-        std::size_t position;
-        Bytes out;
-        Bytes in;
-    };
-    Bytes m_Bytes;
-    std::vector<Change> m_Records;
-    std::size_t m_Current = 0;
-};
-
 struct RandomRun
 {
     unsigned seed;

@@ -1,0 +1,43 @@
+#pragma once
+// The entry points of the fuzz targets. Each takes one input of any bytes,
+// drives one part of the program with it and checks what must hold whatever
+// the input; a broken promise ends the process, as a crash does, so the
+// fuzzer keeps the input. The regression test feeds the inputs kept in
+// tests/fuzz-regressions/<name>/ to the same functions.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace FuzzEntries
+{
+using RunFn = void (*)(const std::uint8_t* data, std::size_t size);
+
+struct Entry
+{
+    const char* name;
+    RunFn run;
+    // The entry builds windows: the toolkit must be started on a display.
+    bool needsDisplay;
+};
+
+const std::vector<Entry>& All();
+// The entry called `name`, or null.
+const Entry* Find(const char* name);
+
+// Ends the process with `what` on standard error unless `ok`.
+void Check(bool ok, const char* what);
+
+// A path in the process's own scratch folder, removed when the process ends.
+std::string ScratchPath(const char* name);
+void WriteBytes(const std::string& path, const void* data, std::size_t size);
+// The file's bytes; `exists` (when given) tells whether it could be read.
+std::string ReadBytes(const std::string& path, bool* exists = nullptr);
+
+void PlistConversion(const std::uint8_t* data, std::size_t size);
+void Base64(const std::uint8_t* data, std::size_t size);
+void ContentDetection(const std::uint8_t* data, std::size_t size);
+void ListViewRows(const std::uint8_t* data, std::size_t size);
+void HexContent(const std::uint8_t* data, std::size_t size);
+void HexParsing(const std::uint8_t* data, std::size_t size);
+}
