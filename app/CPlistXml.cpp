@@ -61,6 +61,15 @@ Serialised Serialise(plist_t tree, int format)
     } else {
         plist_to_bin(tree, &bytes, &out.length);
         out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_bin_free(p); });
+        // The library writes a string whose bytes are no UTF-8 as an object
+        // its own reader refuses: a file nobody could open again must not be
+        // written as a success.
+        plist_t check = nullptr;
+        if (out.bytes)
+            plist_from_bin(out.bytes.get(), out.length, &check);
+        if (!check)
+            out.bytes.reset();
+        PlistTree checked(check);
     }
     if (!out.bytes)
         out.length = 0;

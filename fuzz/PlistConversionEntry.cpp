@@ -51,8 +51,10 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
     std::string xml, binary;
     const bool toXml = Convert(input, ScratchPath("plist-x"), PLIST_FILE_XML, xml);
     const bool toBinary = Convert(input, ScratchPath("plist-b"), PLIST_FILE_BINARY, binary);
-    Check(toXml == toBinary, "both forms take the same inputs");
-    if (toXml) {
+    // A string whose bytes are no UTF-8 has no binary form the library can
+    // read back: only then is the binary form refused.
+    Check(toXml == toBinary || (toXml && !IsUtf8(xml)), "both forms take the same inputs");
+    if (toXml && toBinary) {
         Check(binary.compare(0, 8, "bplist00") == 0, "the binary form is binary");
         std::string again;
         Check(Convert(ScratchPath("plist-b"), ScratchPath("plist-bx"), PLIST_FILE_XML, again),
@@ -80,7 +82,7 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
     std::vector<char> buffer(64 * 1024);
     const std::size_t written = editor.ConvertXml(buffer.data(), buffer.size(), text, length, PLIST_FILE_BINARY);
     Check(written <= buffer.size(), "the editor's conversion keeps to its buffer");
-    if (written == 0 || !toXml)
+    if (written == 0 || !toBinary)
         return;
     // The same text through the converter's file route: the library handles
     // what the text form cannot say alike on both (a UID becomes a CF$UID
