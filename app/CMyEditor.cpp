@@ -53,7 +53,7 @@ bool CMyEditor::LoadFile(const wxString& path)
     if (!text)
         return false;
     PrepareDocument();
-    ReplaceWholeText(text);
+    ReplaceWholeText(text, m_plist.TextLength());
     ResetHistory();
     m_filename = path;
     m_format = format;
@@ -65,7 +65,7 @@ bool CMyEditor::ReplaceData(const char* bytes, int count)
     const char* text = count > 0 ? m_plist.SetData(bytes, static_cast<std::size_t>(count))
                                  : nullptr;
     if (text)
-        ReplaceWholeText(text);
+        ReplaceWholeText(text, m_plist.TextLength());
     return true;
 }
 

@@ -232,6 +232,7 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
     std::memcpy(copy.get(), data, length);
     copy.get()[length] = '\0';
     m_xml = std::move(copy);
+    m_xmlLength = length;
     return m_xml.get();
 }
 

@@ -30,6 +30,11 @@ public:
     // The same for bytes in memory; no format is reported.
     const char* SetData(const char* data, std::size_t length);
 
+    // The length of the text the last LoadFile / SetData returned. An XML
+    // file may hold NUL bytes, which the library's reader passes over: the
+    // text runs to here, not to its first NUL.
+    std::size_t TextLength() const { return m_xml ? m_xmlLength : 0; }
+
     // Serialises XML text in `format` into `buffer`; the number of bytes
     // written, 0 on failure (nothing is written when it does not fit).
     std::size_t ConvertXml(char* buffer, std::size_t capacity, const char* xml,
@@ -48,5 +53,6 @@ private:
     const char* TakeBytes(const char* data, std::size_t length);
 
     CBuffer m_xml;
+    std::size_t m_xmlLength = 0;
     MessageSink& m_messages;
 };

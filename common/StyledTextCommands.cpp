@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -179,6 +180,22 @@ void StyledTextCommands::ReplaceWholeText(const char* utf8)
     SetTextRaw(utf8);
     SetModEventMask(mask);
     FitLineNumberMargin();
+}
+
+void StyledTextCommands::ReplaceWholeText(const char* bytes, std::size_t length)
+{
+    if (!std::memchr(bytes, '\0', length)) {
+        ReplaceWholeText(bytes);
+        return;
+    }
+    WritableScope writable(*this);
+    const int mask = GetModEventMask();
+    SetModEventMask(0);
+    BeginUndoAction();
+    ClearAll();
+    AppendTextRaw(bytes, static_cast<int>(length));
+    EndUndoAction();
+    SetModEventMask(mask);
 }
 
 void StyledTextCommands::ClearWholeText()

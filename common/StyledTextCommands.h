@@ -7,6 +7,8 @@
 #include <wx/fdrepdlg.h>
 #include <wx/stc/stc.h>
 
+#include <cstddef>
+
 class StyledTextCommands : public wxStyledTextCtrl
 {
 public:
@@ -85,6 +87,9 @@ protected:
     // Replaces the whole text, also in read-only mode: loading or starting a
     // document must never leave the old text under a new name.
     void ReplaceWholeText(const char* utf8);
+    // The same for `length` bytes, which may include NUL bytes: a file that
+    // holds one is shown whole, so that saving it loses nothing after it.
+    void ReplaceWholeText(const char* bytes, std::size_t length);
     // Empties the text the same way.
     void ClearWholeText();
     // The state after a load or a new document: at the save point, caret at

@@ -125,6 +125,22 @@ TEST_F(CMyEditorTest, XmlStaysXmlAndTextIsRawUtf8)
     EXPECT_NE(saved.find("K\xC3\xA4se \xE2\x82\xAC"), std::string::npos);
 }
 
+TEST_F(CMyEditorTest, TextWithNulBytesIsShownAndSavedWhole)
+{
+    // Not XML, yet the property-list library reads it; cut at the NUL, the
+    // text would lose everything after it at the next save.
+    std::string xml = kXml;
+    xml.insert(xml.find("Tavrel") + 3, std::string("\0", 1));
+    TempDir dir;
+    WriteFile(dir.File("nul.plist"), xml);
+    ASSERT_TRUE(editor->LoadFile(dir.File("nul.plist")));
+    const wxCharBuffer text = editor->GetTextRaw();
+    EXPECT_EQ(std::string(text.data(), text.length()), xml);
+    editor->ReplaceData(xml.data(), static_cast<int>(xml.size()));
+    const wxCharBuffer replaced = editor->GetTextRaw();
+    EXPECT_EQ(std::string(replaced.data(), replaced.length()), xml);
+}
+
 TEST_F(CMyEditorTest, MissingFileKeepsDocument)
 {
     const wxString path = WriteXml("a.plist");

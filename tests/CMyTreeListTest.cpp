@@ -147,8 +147,11 @@ TEST_F(CMyTreeListTest, RowsOfANestedDocument)
     ASSERT_NE(tree->GetItemNode(name), nullptr);
     EXPECT_EQ(tree->GetItemNode(name)->GetType(), wxXML_TEXT_NODE);
     EXPECT_EQ(tree->GetItemNode(blank)->GetContent(), "  ");
+    // An empty value has a text node of its own to edit, so that it is
+    // written back as "<string></string>" (the library refuses "<key/>").
     ASSERT_NE(tree->GetItemNode(empty), nullptr);
-    EXPECT_EQ(tree->GetItemNode(empty)->GetName(), "string");
+    EXPECT_EQ(tree->GetItemNode(empty)->GetType(), wxXML_TEXT_NODE);
+    EXPECT_EQ(tree->GetItemNode(empty)->GetContent(), "");
     EXPECT_EQ(tree->GetItemNode(root), nullptr);
     EXPECT_EQ(tree->GetItemNode(record.GetId()), nullptr);
 }

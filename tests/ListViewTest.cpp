@@ -113,6 +113,34 @@ TEST_F(ListViewTest, EditsKeepWhiteSpaceAndFillEmptyStrings)
     EXPECT_EQ(Text(), kDoc);
 }
 
+TEST_F(ListViewTest, ValuesInPiecesAndEmptyKeysSaveAsTheyRead)
+{
+    // Text and CDATA pieces, a comment inside a value, an empty key: each
+    // must be saved with the value it had, after an edit elsewhere.
+    const wxString path = OpenOnList(
+        Plist("<dict>\n<key>mixed</key>\n<string>a &amp; <![CDATA[<b> & c]]> d</string>\n"
+              "<key><![CDATA[cdata&key]]></key>\n<integer>1</integer>\n"
+              "<key></key>\n<string>empty key</string>\n"
+              "<key>noted</key>\n<string>x<!-- not part of it -->y</string>\n"
+              "<key>edit</key>\n<string>old</string>\n</dict>"),
+        true);
+    EXPECT_EQ(tree->GetItemText(Row("mixed"), 2), "a & <b> & c d");
+    AnswerText("new");
+    DoubleClick(Row("edit"));
+
+    const std::string saved = SaveWithKeysAndRead(path);
+    EXPECT_TRUE(Contains(saved, "<string>a &amp; &lt;b&gt; &amp; c d</string>")) << saved;
+    EXPECT_TRUE(Contains(saved, "<key>cdata&amp;key</key>")) << saved;
+    EXPECT_TRUE(Contains(saved, "<key></key>\n\t<string>empty key</string>")) << saved;
+    EXPECT_TRUE(Contains(saved, "<string>xy</string>")) << saved;
+    EXPECT_TRUE(Contains(saved, "<string>new</string>")) << saved;
+
+    // Editing a value in pieces replaces all of it.
+    AnswerText("whole");
+    DoubleClick(Row("mixed"));
+    EXPECT_TRUE(Contains(SaveWithKeysAndRead(path), "<key>mixed</key>\n\t<string>whole</string>"));
+}
+
 TEST_F(ListViewTest, RefusedNumbersAreExplainedAndKeepTheValue)
 {
     OpenOnList(kDoc);

@@ -25,6 +25,46 @@ bool IsBoolean(const wxString& name)
     return name == wxS("true") || name == wxS("false");
 }
 
+// Gives every key and scalar value element exactly one text node, holding
+// its whole value: the text and CDATA pieces joined, comments left out. A
+// row edits that node, and the toolkit writes such an element back as the
+// property-list library reads it. Left as parsed, a value in pieces would
+// show and be edited only in its first piece, comments and CDATA would be
+// written on lines of their own (indentation inside the value), and an empty
+// key would be written "<key/>", which the library refuses.
+void SettleValueElements(wxXmlNode* root)
+{
+    wxXmlNode* node = root;
+    while (node) {
+        const bool value = node->GetType() == wxXML_ELEMENT_NODE &&
+                           (node->GetName() == wxS("key") || IsScalar(node->GetName()));
+        if (value) {
+            wxXmlNode* first = node->GetChildren();
+            const bool settled = first && first->GetType() == wxXML_TEXT_NODE && !first->GetNext();
+            if (!settled) {
+                wxString text;
+                while (wxXmlNode* child = node->GetChildren()) {
+                    if (child->GetType() == wxXML_TEXT_NODE ||
+                        child->GetType() == wxXML_CDATA_SECTION_NODE)
+                        text += child->GetContent();
+                    node->RemoveChild(child);
+                    delete child;
+                }
+                node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), text));
+            }
+        }
+        // Next in document order, without recursion; a value's own text is
+        // not visited.
+        if (!value && node->GetChildren()) {
+            node = node->GetChildren();
+            continue;
+        }
+        while (node && node != root && !node->GetNext())
+            node = node->GetParent();
+        node = node && node != root ? node->GetNext() : nullptr;
+    }
+}
+
 bool IsContainer(const wxString& name)
 {
     return name == wxS("dict") || name == wxS("array");
@@ -106,6 +146,8 @@ bool CMyTreeList::LoadDocument(wxInputStream& stream)
         wxMemoryInputStream compact(layout.text.data(), layout.text.size());
         loaded = m_doc.Load(compact, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
     }
+    if (loaded)
+        SettleValueElements(m_doc.GetRoot());
     if (!loaded) {
         // The toolkit reports the error; read the text as the user sees it,
         // so that the report names the right line.

@@ -50,8 +50,10 @@ void ListViewSync::RebuildTree()
         find->Close();
 
     const wxCharBuffer text = m_editor.GetTextRaw();
+    // The whole text, NUL bytes included: a text cut at its first NUL could
+    // read as a smaller document, which would then be written back.
     const char* bytes = text.data() ? text.data() : "";
-    wxMemoryInputStream stream(bytes, std::strlen(bytes));
+    wxMemoryInputStream stream(bytes, text.data() ? text.length() : 0);
     m_tree.LoadXml(stream);
 }
 

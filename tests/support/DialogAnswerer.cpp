@@ -65,6 +65,7 @@ void DialogAnswerer::VerifyAndReset()
         ADD_FAILURE() << "Expected dialog was not shown: " << e.description.utf8_string();
     m_expected.clear();
     m_shown.clear();
+    m_otherMessages = wxID_NONE;
 }
 
 int DialogAnswerer::Enter(wxDialog* dialog)
@@ -105,6 +106,8 @@ int DialogAnswerer::Enter(wxDialog* dialog)
                       << " while expecting " << e.description.utf8_string();
         return wxID_CANCEL;
     }
+    if (m_otherMessages != wxID_NONE && shown.kind == "message")
+        return m_otherMessages;
     ADD_FAILURE() << "Unexpected " << shown.kind.utf8_string() << " \""
                   << shown.title.utf8_string() << "\": " << shown.message.utf8_string();
     return wxID_CANCEL;

@@ -37,6 +37,11 @@ public:
     // still running after `during` fails the test and is cancelled.
     void ExpectRunning(const wxString& description, std::function<void(wxDialog*)> during);
 
+    // While not wxID_NONE, a message box that no expectation waits for is
+    // answered with `id` instead of failing the test (for sweeps over inputs
+    // where a message may or may not come). VerifyAndReset turns it off.
+    void AnswerOtherMessages(int id) { m_otherMessages = id; }
+
     // Every dialog shown since the last Reset, in order.
     const std::vector<ShownDialog>& Shown() const { return m_shown; }
     // The text of the last message box shown, or "" when none was.
@@ -58,4 +63,5 @@ private:
     };
     std::deque<Expectation> m_expected;
     std::vector<ShownDialog> m_shown;
+    int m_otherMessages = wxID_NONE;
 };
