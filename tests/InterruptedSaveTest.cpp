@@ -1,0 +1,201 @@
+// Saves killed outright (SIGKILL: no handler, no clean-up) at moments along
+// the way: before the new bytes exist, while they are written, once they are
+// complete. The file must then hold its old bytes or all of the new ones,
+// never a mix, never nothing.
+#include "CPlistXml.h"
+#include "FakeContentHost.h"
+#include "FileContentBase.h"
+#include "TestSupport.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace
+{
+// Where the save has got to, as seen from outside: the temporary file the
+// writer fills beside the target, if any.
+struct Progress
+{
+    bool tempExists = false;
+    long long tempSize = 0;
+};
+
+// A moment to kill the saving process at.
+struct Moment
+{
+    const char* name;
+    std::function<bool(const Progress&, long long finalSize)> reached;
+};
+
+const Moment kMoments[] = {
+    {"while the new bytes are made", [](const Progress& p, long long) { return !p.tempExists; }},
+    {"as the temporary file appears", [](const Progress& p, long long) { return p.tempExists; }},
+    {"with the first bytes written", [](const Progress& p, long long) { return p.tempSize > 0; }},
+    {"half way", [](const Progress& p, long long size) { return p.tempSize >= size / 2; }},
+    {"with every byte written", [](const Progress& p, long long size) { return p.tempSize >= size; }},
+};
+
+// The files beside `target` whose names begin with its name and `marker`.
+std::vector<wxString> TempsBeside(const wxString& target, const wxString& marker)
+{
+    wxArrayString all;
+    wxDir::GetAllFiles(wxFileName(target).GetPath(), &all, wxString(), wxDIR_FILES);
+    std::vector<wxString> temps;
+    for (const wxString& name : all)
+        if (name.StartsWith(target + marker))
+            temps.push_back(name);
+    return temps;
+}
+
+Progress Look(const wxString& target, const wxString& marker)
+{
+    Progress progress;
+    for (const wxString& temp : TempsBeside(target, marker)) {
+        struct stat st;
+        if (stat(temp.fn_str(), &st) == 0) {
+            progress.tempExists = true;
+            progress.tempSize = std::max<long long>(progress.tempSize, st.st_size);
+        }
+    }
+    return progress;
+}
+
+enum class Outcome
+{
+    Killed,   // killed at the moment asked for
+    Finished, // the save ended before that moment was seen
+};
+
+// Runs `save` in a child process and kills it when `moment` is reached, as
+// watched every 100 microseconds. The child must not touch the toolkit.
+Outcome SaveAndKill(const std::function<void()>& save, const wxString& target, const wxString& marker,
+                    const Moment& moment, long long finalSize)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        save();
+        _exit(0);
+    }
+    EXPECT_GT(child, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (moment.reached(Look(target, marker), finalSize) ||
+            std::chrono::steady_clock::now() > limit) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return Outcome::Killed;
+        }
+        usleep(100);
+    }
+    return Outcome::Finished;
+}
+
+// Kills `save` at every moment and checks that `target` then holds `before`
+// or `after`. Returns how many kills found the temporary file begun.
+int CheckEveryMoment(const std::function<void()>& save, const wxString& target,
+                     const wxString& marker, const std::string& before, const std::string& after)
+{
+    int interrupted = 0;
+    for (const Moment& moment : kMoments) {
+        SCOPED_TRACE(moment.name);
+        WriteFile(target, before);
+        const Outcome outcome =
+            SaveAndKill(save, target, marker, moment, static_cast<long long>(after.size()));
+        const std::string now = ReadFile(target);
+        EXPECT_TRUE(now == before || now == after)
+            << "a mix of " << now.size() << " bytes (old " << before.size() << ", new "
+            << after.size() << ")";
+        const std::vector<wxString> temps = TempsBeside(target, marker);
+        if (outcome == Outcome::Killed && !temps.empty())
+            ++interrupted;
+        // A killed process cleans nothing up: its temporary file stays.
+        for (const wxString& temp : temps)
+            wxRemoveFile(temp);
+    }
+    return interrupted;
+}
+
+// A property list of `count` strings, as XML text.
+std::string ManyStrings(int count)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+    for (int i = 0; i < count; ++i)
+        xml += "\t<string>entry number " + std::to_string(i) + " of the new document</string>\n";
+    return xml + "</array>\n</plist>\n";
+}
+}
+
+TEST(InterruptedSave, PropertyListKeepsTheOldOrTheNewFile)
+{
+    TempDir dir;
+    const wxString target = dir.File("doc.plist");
+    const std::string xml = ManyStrings(150000);
+
+    // The old document, and the new one as an uninterrupted save writes it.
+    CPlistXml converter;
+    const std::string small = ManyStrings(3);
+    ASSERT_TRUE(converter.SaveFile(target, small.data(), small.size(), PLIST_FILE_BINARY));
+    const std::string before = ReadFile(target);
+    ASSERT_TRUE(converter.SaveFile(target, xml.data(), xml.size(), PLIST_FILE_BINARY));
+    const std::string after = ReadFile(target);
+    ASSERT_GT(after.size(), 2000000u);
+
+    const int interrupted = CheckEveryMoment(
+        [&] {
+            NotedMessages quiet;
+            CPlistXml saver(quiet);
+            saver.SaveFile(target, xml.data(), xml.size(), PLIST_FILE_BINARY);
+        },
+        target, ".tavrel-", before, after);
+    // The moments were met, not passed by: most kills found a half-made file.
+    EXPECT_GE(interrupted, 3);
+}
+
+// The hex editor's two routes that write a whole new file: a small file held
+// in memory, and a large one read from disk whose bytes moved (one inserted
+// at the front), which is rewritten through a temporary file.
+TEST(InterruptedSave, HexEditorKeepsTheOldOrTheNewFile)
+{
+    struct Route
+    {
+        const char* name;
+        std::size_t size;
+    };
+    const Route routes[] = {
+        {"in memory", static_cast<std::size_t>(FileContentBase::kMaxBufferedSize - 1)},
+        {"through a temporary file", 24u << 20},
+    };
+    TempDir dir;
+    const wxString target = dir.File("data.bin");
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        std::string before(route.size, '\0');
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i] = static_cast<char>(i * 131 + i / 4096);
+        const std::string after = "X" + before;
+
+        const int interrupted = CheckEveryMoment(
+            [&] {
+                FakeContentHost host;
+                std::unique_ptr<FileContentBase> content = FileContentBase::CreateForFile(target);
+                if (!content)
+                    return;
+                content->SetHost(host);
+                UndoCursorState cursor;
+                if (content->ReadFile(target) && content->Add(cursor, 0, 1, "X") == 1)
+                    content->WriteFile(target);
+            },
+            target, ".hexTemp", before, after);
+        EXPECT_GE(interrupted, 1);
+    }
+}
