@@ -2,9 +2,9 @@
 // double-clicks on rows, real key presses, dialogs answered through their
 // buttons. Embedded property lists two levels deep, the close prompt, the
 // tools of each page, Export and the row search inside the modal window.
-#include "Base64.h"
 #include "KeyInput.h"
 #include "ListViewFixture.h"
+#include "PlistValues.h"
 #include "TavrelDialog.h"
 
 #include <wx/fdrepdlg.h>
@@ -12,8 +12,6 @@
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
-
-#include <regex>
 
 using namespace TestSupport;
 
@@ -26,38 +24,6 @@ std::string Binary(const std::string& xml)
     CPlistXml converter;
     EXPECT_TRUE(converter.SaveFile(scratch.File("b"), xml.data(), xml.size(), PLIST_FILE_BINARY));
     return ReadFile(scratch.File("b"));
-}
-
-std::string Base64(const std::string& bytes)
-{
-    std::string text(Base64Encode(nullptr, 0, bytes.data(), bytes.size()), '\0');
-    Base64Encode(text.data(), text.size(), bytes.data(), bytes.size());
-    return text;
-}
-
-// The bytes of the data value under `key` in the XML text `xml`.
-std::string DataOf(const std::string& xml, const std::string& key)
-{
-    std::smatch match;
-    if (!std::regex_search(xml, match, std::regex("<key>" + key + "</key>\\s*<data>([^<]*)</data>")))
-        return "(no data " + key + ")";
-    const std::string text = match[1];
-    const wxMemoryBuffer bytes =
-        Base64DecodeToBuffer(text.data(), text.size(), BASE64_DECODE_RELAXED);
-    return std::string(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen());
-}
-
-// The XML text of property-list bytes in either form.
-std::string XmlOf(const std::string& bytes)
-{
-    CPlistXml converter;
-    const char* xml = converter.SetData(bytes.data(), bytes.size());
-    return xml ? xml : "(not a property list)";
-}
-
-bool IsBinary(const std::string& bytes)
-{
-    return bytes.compare(0, 8, "bplist00") == 0;
 }
 
 const std::string kSmall = Plist("<dict>\n"
