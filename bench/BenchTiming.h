@@ -1,14 +1,12 @@
 #pragma once
 // Timing, memory and failure helpers shared by the benchmark programs.
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <wx/app.h>
-#include <wx/init.h>
 
 namespace BenchTiming
 {
@@ -19,15 +17,30 @@ inline double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Starts the toolkit for a benchmark that opens windows; false, after saying
-// why, when there is no display.
-inline bool StartToolkit(int& argc, char** argv)
+// How much of its full workload a benchmark runs: TAVREL_BENCH_SCALE, 1 when
+// unset. bench/run-all.sh sets it for a short run and says so in its table.
+inline double Scale()
 {
-    wxApp::SetInstance(new wxApp);
-    if (wxEntryStart(argc, argv) && wxTheApp->CallOnInit())
-        return true;
-    std::fprintf(stderr, "Cannot start the toolkit: is there a display?\n");
-    return false;
+    const char* text = std::getenv("TAVREL_BENCH_SCALE");
+    const double scale = text && *text ? std::atof(text) : 1.0;
+    return scale > 0 ? scale : 1.0;
+}
+
+// `full` scaled down by Scale(), never below `least`.
+inline std::size_t Scaled(std::size_t full, std::size_t least = 1)
+{
+    const auto scaled = static_cast<std::size_t>(static_cast<double>(full) * Scale());
+    return scaled < least ? least : scaled;
+}
+
+// One row of the table bench/run-all.sh prints: a figure of ours beside its
+// peer (another program, the toolkit's own control, or a physical limit)
+// measured in the same run, both in `unit`. The table adds the ratio.
+inline void Row(const std::string& figure, double ours, const std::string& peer, double peerValue,
+                const char* unit)
+{
+    std::printf("@row\t%s\t%.4g\t%s\t%.4g\t%s\n", figure.c_str(), ours, peer.c_str(), peerValue, unit);
+    std::fflush(stdout);
 }
 
 // VmRSS or VmHWM ("VmRSS:", "VmHWM:") of this process, in bytes.

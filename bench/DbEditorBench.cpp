@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         db.Begin();
         MakeTable(db, "small", 1000);
         MakeTable(db, "capped", 10001);
-        MakeTable(db, "huge", 1000000);
+        MakeTable(db, "huge", static_cast<int>(BenchTiming::Scaled(1000000, 20000)));
         db.ExecuteUpdate("CREATE TABLE notes (id INTEGER, body TEXT)");
         db.ExecuteUpdate("INSERT INTO notes WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                          "SELECT i + 1 FROM n WHERE i < 2000) SELECT i, hex(zeroblob(34000)) "
@@ -79,6 +79,8 @@ int main(int argc, char** argv)
         const wxString cli = "sqlite3 '" + path + "' 'SELECT * FROM notes' > /dev/null";
         const double peer = Seconds([&] { std::system(cli.utf8_str()); });
         std::printf("sqlite3 program  %8.1f ms  (the same rows to /dev/null)\n", peer * 1e3);
+        BenchTiming::Row("Database viewer: a table of 2,000 values of 68,000 chars", show * 1e3,
+                         "sqlite3 program, same rows to /dev/null", peer * 1e3, "ms");
         for (const char* table : {"small", "capped", "huge"}) {
             const double show = Seconds([&] { viewer.ShowTable(table); });
             std::printf("ShowTable %-6s %8.1f ms  (%d grid rows)\n", table, show * 1e3,

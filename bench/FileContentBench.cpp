@@ -35,6 +35,8 @@ namespace
 {
 // Seconds spent in fsync since the last reset: the flush to the disk.
 double g_FlushSeconds = 0;
+// Size of the dense file of the rewrite figures, in MiB.
+std::size_t g_DenseMiB = 512;
 }
 
 // Every fsync of this program, the file writer's included, is timed here.
@@ -121,6 +123,10 @@ void SparseFile(const std::string& sparse)
     });
     std::printf("2 GiB sparse file      open %.6f s   16 bytes saved in place %.3f s   +1 byte rewrite %.3f s\n",
                 open, inPlace, rewrite);
+    const double copy = Shell("cp '" + sparse + "' '" + sparse + ".cp' && sync '" + sparse + ".cp'");
+    unlink((sparse + ".cp").c_str());
+    BenchTiming::Row("Hex editor: +1 byte saved, 2 GiB sparse file", rewrite * 1e3,
+                     "cp + sync of the file", copy * 1e3, "ms");
 }
 
 void ScatteredEdits(const std::string& file)
@@ -216,14 +222,16 @@ void DenseRewrite(const std::string& dense, int runs)
     for (int run = 0; run < runs; ++run)
         ourCopy.push_back(ours[run] - ourFlush[run]);
     const double ratio = Median(ours) / Median(cpTotal);
-    std::printf("512 MiB dense, +1 byte, medians of %d runs:\n"
+    std::printf("%zu MiB dense, +1 byte, medians of %d runs:\n"
                 "  rewrite  %.3f s = copy %.3f s + flush to disk %.3f s\n"
                 "  cp+sync  %.3f s = copy %.3f s + flush to disk %.3f s\n"
                 "  ratio %.2f (goal 1.5): %s\n",
-                runs, Median(ours), Median(ourCopy), Median(ourFlush), Median(cpTotal), Median(cpCopy),
+                g_DenseMiB, runs, Median(ours), Median(ourCopy), Median(ourFlush), Median(cpTotal), Median(cpCopy),
                 Median(cpFlush), ratio,
                 ratio <= 1.5 ? "met"
                              : "missed; compare the copy figures (ours) with the flush figures (the kernel's)");
+    BenchTiming::Row("Hex editor: +1 byte saved, " + std::to_string(g_DenseMiB) + " MiB dense file",
+                     Median(ours) * 1e3, "cp + sync of the file", Median(cpTotal) * 1e3, "ms");
     std::printf("  runs (rewrite / cp+sync):");
     for (int run = 0; run < runs; ++run)
         std::printf(" %.2f/%.2f", ours[run], cpTotal[run]);
@@ -247,8 +255,9 @@ int main(int argc, char** argv)
     ScatteredEdits(edits);
     unlink(edits.c_str());
 
-    Shell("head -c 536870912 /dev/urandom > '" + dense + "'");
-    DenseRewrite(dense, 5);
+    g_DenseMiB = BenchTiming::Scaled(512, 32);
+    Shell("head -c " + std::to_string(g_DenseMiB << 20) + " /dev/urandom > '" + dense + "'");
+    DenseRewrite(dense, BenchTiming::Scale() < 1 ? 3 : 5);
     std::printf("peak memory %ld KiB\n", PeakKiB());
     unlink(dense.c_str());
     rmdir(dir.c_str());

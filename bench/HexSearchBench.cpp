@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     if (!mkdtemp(dir.data()))
         Fail("mkdtemp");
     const std::string file = dir + "/haystack.bin";
-    const std::uint64_t size = 1ull << 30;
+    // 1 GiB at full scale, in whole MiB.
+    const std::uint64_t size = static_cast<std::uint64_t>(BenchTiming::Scaled(1024, 64)) << 20;
     const std::string needle = "NeedleInTheHaystack42";
     if (std::system(("head -c " + std::to_string(size) + " /dev/urandom > '" + file + "'").c_str()) != 0)
         Fail("create file");
@@ -73,6 +74,9 @@ int main(int argc, char** argv)
     std::printf("1 GiB search  down %.3f s (%.2f GiB/s)   up %.3f s (%.2f GiB/s)   grep -c -F %.3f s (%.2f GiB/s)\n",
                 downFull, gib / downFull, upTime, gib / upTime, grepTime, gib / grepTime);
     std::printf("ratio to grep: down %.2f   up %.2f\n", grepTime / downFull, grepTime / upTime);
+    const std::string what = std::to_string(size >> 20) + " MiB cached";
+    BenchTiming::Row("Hex search down, " + what, downFull * 1e3, "grep -c -F", grepTime * 1e3, "ms");
+    BenchTiming::Row("Hex search up, " + what, upTime * 1e3, "grep -c -F (down)", grepTime * 1e3, "ms");
     unlink(file.c_str());
     unlink((dir + "/count").c_str());
     rmdir(dir.c_str());

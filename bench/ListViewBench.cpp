@@ -5,6 +5,7 @@
 // which must stay flat as the document grows. Each figure is the best of
 // three runs.
 #include "BenchTiming.h"
+#include "BenchToolkit.h"
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
 #include "ListViewSync.h"
@@ -142,17 +143,22 @@ void Run(wxFrame* frame, size_t values)
     std::printf("           serialise %6.0f ms  write back %6.0f ms = %4.2fx, %5.2f us/value\n",
                 serialise * 1e3, writeBack * 1e3, writeBack / serialise,
                 writeBack * 1e6 / values);
+    const std::string size = std::to_string(values) + " values";
+    BenchTiming::Row("List View: switch to the list, " + size, toList * 1e3,
+                     "toolkit XML parse of the text", parse * 1e3, "ms");
+    BenchTiming::Row("List View: write back, " + size, writeBack * 1e3,
+                     "toolkit XML serialise", serialise * 1e3, "ms");
     book->Destroy();
 }
 }
 
 int main(int argc, char** argv)
 {
-    if (!BenchTiming::StartToolkit(argc, argv))
+    if (!BenchToolkit::Start(argc, argv))
         return 2;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     frame->Show();
-    for (size_t values : {10000u, 100000u})
+    for (size_t values : {BenchTiming::Scaled(10000), BenchTiming::Scaled(100000)})
         Run(frame, values);
     frame->Destroy();
     wxEntryCleanup();

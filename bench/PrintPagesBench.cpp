@@ -86,14 +86,24 @@ int CountRun(Page& page)
     return pages;
 }
 
-void Measure(CMyEditor* editor, const char* name)
+void Measure(CMyEditor* editor, const std::string& name)
 {
     for (int ppi : {96, 300}) {
         Page page(editor, ppi);
         int pages = 0;
         const double seconds = BenchTiming::Seconds([&] { pages = CountRun(page); });
-        std::printf("%-22s %4d ppi %6d pages: run's page counts %7.3f s, %6.1f us/page\n", name,
+        std::printf("%-22s %4d ppi %6d pages: run's page counts %7.3f s, %6.1f us/page\n", name.c_str(),
                     ppi, pages, seconds, 1e6 * seconds / pages);
+        if (ppi == 96) {
+            // The least a count can cost: the text formatted into pages once.
+            Page once(editor, ppi);
+            const double single = BenchTiming::Seconds([&] {
+                once.printout.OnPreparePrinting();
+                once.Info();
+            });
+            BenchTiming::Row("Printing: page counts of a whole run, " + name, seconds * 1e3,
+                             "one formatting pass", single * 1e3, "ms");
+        }
     }
     Page page(editor, 96);
     const int pages = page.Info();
@@ -102,8 +112,14 @@ void Measure(CMyEditor* editor, const char* name)
         for (int i = pages - drawn + 1; i <= pages; ++i)
             page.printout.OnPrintPage(i);
     });
-    std::printf("%-22s drawing the last %d pages: %.2f ms/page\n", name, drawn,
+    const double first = BenchTiming::Seconds([&] {
+        for (int i = 0; i < drawn; ++i)
+            page.printout.OnPrintPage(1);
+    });
+    std::printf("%-22s drawing the last %d pages: %.2f ms/page\n", name.c_str(), drawn,
                 1e3 * seconds / drawn);
+    BenchTiming::Row("Printing: drawing one of the last pages, " + name, 1e3 * seconds / drawn,
+                     "drawing the first page", 1e3 * first / drawn, "ms");
 }
 }
 
@@ -119,13 +135,13 @@ int main(int argc, char** argv)
     // Lines per A4 page in the editor's font, from a document of 10 pages.
     editor->SetTextRaw(Lines(1000).c_str());
     const int linesPerPage = 1000 / (Page(editor, 96).Info() - 1);
-    for (int pages : {100, 1000, 10000}) {
+    for (int pages : {100, 1000, static_cast<int>(BenchTiming::Scaled(10000, 1000))}) {
         editor->SetTextRaw(Lines(pages * linesPerPage).c_str());
-        Measure(editor, (std::to_string(pages) + " pages of lines").c_str());
+        Measure(editor, std::to_string(pages) + " pages of lines");
     }
     const std::string big = Big();
     editor->SetTextRaw(big.c_str());
-    Measure(editor, (std::to_string(big.size() / 1000000) + " MB document").c_str());
+    Measure(editor, std::to_string(big.size() / 1000000) + " MB document");
 
     frame->Destroy();
     PrintSettings::Destroy();

@@ -36,7 +36,13 @@ void MakeText(const wxString& path, size_t bytes)
     }
 }
 
-void Measure(const char* label, size_t size, const std::function<bool()>& load)
+struct Figures
+{
+    double seconds = 0;
+    long long peak = 0;
+};
+
+Figures Measure(const char* label, size_t size, const std::function<bool()>& load)
 {
     bool ok = false;
     double seconds = 0;
@@ -45,6 +51,7 @@ void Measure(const char* label, size_t size, const std::function<bool()>& load)
         Fail(label);
     std::printf("%-26s %6.2f s   peak +%5.0f MB (%.2f x file)\n", label, seconds, peak / 1e6,
                 double(peak) / double(size));
+    return {seconds, peak};
 }
 }
 
@@ -53,25 +60,31 @@ int main(int argc, char** argv)
     if (!BenchToolkit::Start(argc, argv))
         return 2;
 
-    const size_t size = 50 * 1000 * 1000;
+    const size_t size = BenchTiming::Scaled(50 * 1000 * 1000, 1000 * 1000);
     const wxString path = wxFileName::CreateTempFileName("tavrel-textbench");
     MakeText(path, size);
     std::printf("file: %.1f MB\n", size / 1e6);
 
+    Figures ours, peer;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
     frame->Show();
     {
         auto* editor = new CMyTextEditor(frame);
         editor->InitializeStyles();
-        Measure("CMyTextEditor::LoadFile", size, [&] { return editor->LoadFile(path); });
+        ours = Measure("CMyTextEditor::LoadFile", size, [&] { return editor->LoadFile(path); });
         editor->Destroy();
     }
     {
         auto* control = new wxStyledTextCtrl(frame);
-        Measure("wxStyledTextCtrl::LoadFile", size,
+        peer = Measure("wxStyledTextCtrl::LoadFile", size,
                 [&] { return control->wxStyledTextCtrl::LoadFile(path); });
         control->Destroy();
     }
+    const std::string file = std::to_string(size / 1000000) + " MB text file";
+    BenchTiming::Row("Text editor: load a " + file, ours.seconds * 1e3,
+                     "wxStyledTextCtrl::LoadFile", peer.seconds * 1e3, "ms");
+    BenchTiming::Row("Text editor: memory to load a " + file, ours.peak / 1e6,
+                     "wxStyledTextCtrl::LoadFile", peer.peak / 1e6, "MB");
     frame->Destroy();
     wxRemoveFile(path);
     wxEntryCleanup();

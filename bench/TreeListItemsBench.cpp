@@ -5,9 +5,11 @@
 // chain nested 100,000 deep built and deleted.
 #include "xxTreeListCtrl.h"
 
+#include "BenchTiming.h"
 #include "BenchToolkit.h"
 
 #include <wx/frame.h>
+#include <wx/treectrl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,11 +17,32 @@
 
 namespace
 {
-double Seconds(const std::function<void()>& work)
+using BenchTiming::Seconds;
+
+// The same flat rows in the toolkit's own tree control (one column).
+struct PeerFigures
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double append = 0, walk = 0, remove = 0;
+};
+
+PeerFigures RunPeer(wxFrame* frame, size_t count)
+{
+    auto* tree = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
+    const wxTreeItemId root = tree->AddRoot("Root");
+    PeerFigures peer;
+    peer.append = Seconds([&] {
+        for (size_t i = 0; i < count; ++i)
+            tree->AppendItem(root, wxString::Format("key%zu", i));
+    });
+    size_t siblings = 0;
+    peer.walk = Seconds([&] {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId i = tree->GetFirstChild(root, cookie); i.IsOk(); i = tree->GetNextSibling(i))
+            ++siblings;
+    });
+    peer.remove = Seconds([&] { tree->DeleteAllItems(); });
+    tree->Destroy();
+    return peer;
 }
 
 // Appends up to `left` rows under `parent`: 10 per dict, dicts 5 levels deep.
@@ -74,6 +97,16 @@ void Run(wxFrame* frame, size_t count, bool nested)
                 walkNext * 1e3, walkNext * 1e6 / visited, visited, walkSiblings * 1e3,
                 remove * 1e3);
     tree->Destroy();
+    if (!nested) {
+        const PeerFigures peer = RunPeer(frame, count);
+        const std::string rows = std::to_string(count) + " flat rows";
+        BenchTiming::Row("Tree list: append " + rows, append * 1e3, "wxTreeCtrl (one column)",
+                         peer.append * 1e3, "ms");
+        BenchTiming::Row("Tree list: sibling walk over " + rows, walkSiblings * 1e3, "wxTreeCtrl",
+                         peer.walk * 1e3, "ms");
+        BenchTiming::Row("Tree list: delete " + rows, remove * 1e3, "wxTreeCtrl", peer.remove * 1e3,
+                         "ms");
+    }
 }
 }
 
@@ -117,9 +150,9 @@ int main(int argc, char** argv)
         return 2;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     for (bool nested : {false, true})
-        for (size_t count : {10000u, 100000u})
+        for (size_t count : {BenchTiming::Scaled(10000), BenchTiming::Scaled(100000)})
             Run(frame, count, nested);
-    RunDeletions(frame, 100000);
+    RunDeletions(frame, BenchTiming::Scaled(100000));
     frame->Destroy();
     wxEntryCleanup();
     return 0;

@@ -6,9 +6,11 @@
 // must cost the same whatever the number of rows.
 #include "xxTreeListCtrl.h"
 
+#include "BenchTiming.h"
 #include "BenchToolkit.h"
 
 #include <wx/frame.h>
+#include <wx/treectrl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,12 +18,7 @@
 
 namespace
 {
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using BenchTiming::Seconds;
 
 void Fill(xxTreeListCtrl* tree, const wxTreeItemId& parent, size_t& left, int depth, bool nested)
 {
@@ -55,6 +52,8 @@ xxTreeListCtrl* MakeTree(wxFrame*& frame)
     tree->AddColumn("Value", 140);
     return tree;
 }
+
+void RunPeer(size_t count, double first, double paint);
 
 void Run(size_t count, bool nested)
 {
@@ -102,6 +101,35 @@ void Run(size_t count, bool nested)
                 paint * 1e3, walkPaint * 1e3, scroll * 1e3 / steps);
     frame->Destroy();
     Flush();
+    if (!nested)
+        RunPeer(count, first, paint);
+}
+
+// The same flat rows in the toolkit's own tree control (one column): its
+// first show (it lays rows out as it paints) and a full paint.
+void RunPeer(size_t count, double first, double paint)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(600, 600));
+    auto* tree = new wxTreeCtrl(frame, wxID_ANY);
+    const wxTreeItemId root = tree->AddRoot("Root");
+    for (size_t i = 0; i < count; ++i)
+        tree->AppendItem(root, wxString::Format("key%zu", i));
+    tree->Expand(root);
+    const double peerFirst = Seconds([&] {
+        frame->Show();
+        tree->Update();
+        Flush();
+    });
+    const double peerPaint = Seconds([&] {
+        tree->Refresh();
+        tree->Update();
+    });
+    frame->Destroy();
+    Flush();
+    const std::string rows = std::to_string(count) + " flat rows";
+    BenchTiming::Row("Tree list: first layout of " + rows, first * 1e3,
+                     "wxTreeCtrl first show (layout + paint)", peerFirst * 1e3, "ms");
+    BenchTiming::Row("Tree list: full paint of " + rows, paint * 1e3, "wxTreeCtrl", peerPaint * 1e3, "ms");
 }
 }
 
@@ -113,7 +141,12 @@ void Press(xxTreeListMainWindow* main, int code)
     main->GetEventHandler()->ProcessEvent(key);
 }
 
-void RunSteps(size_t count)
+struct Steps
+{
+    double scrollToEnd = 0, up = 0, pageUp = 0, end = 0, move = 0;
+};
+
+Steps RunSteps(size_t count)
 {
     wxFrame* frame = nullptr;
     xxTreeListCtrl* tree = MakeTree(frame);
@@ -162,6 +195,7 @@ void RunSteps(size_t count)
                 move * 1e3 / repeats);
     frame->Destroy();
     Flush();
+    return {scrollToEnd, up / repeats, pageUp / repeats, end, move / repeats};
 }
 
 int main(int argc, char** argv)
@@ -169,9 +203,20 @@ int main(int argc, char** argv)
     if (!BenchToolkit::Start(argc, argv))
         return 2;
     for (bool nested : {false, true})
-        for (size_t count : {10000u, 100000u})
+        for (size_t count : {BenchTiming::Scaled(10000), BenchTiming::Scaled(100000)})
             Run(count, nested);
-    RunSteps(1000000);
+    // A user's steps must cost the same whatever the number of rows: the
+    // peer is the same step in a list a hundred times shorter.
+    const size_t many = BenchTiming::Scaled(1000000, 100000);
+    const Steps big = RunSteps(many);
+    const Steps small = RunSteps(many / 100);
+    const std::string rows = std::to_string(many) + " rows";
+    const std::string fewer = "the same in " + std::to_string(many / 100) + " rows";
+    BenchTiming::Row("Tree list: scroll to the end of " + rows, big.scrollToEnd * 1e3, fewer,
+                     small.scrollToEnd * 1e3, "ms");
+    BenchTiming::Row("Tree list: Page Up in " + rows, big.pageUp * 1e3, fewer, small.pageUp * 1e3, "ms");
+    BenchTiming::Row("Tree list: End in " + rows, big.end * 1e3, fewer, small.end * 1e3, "ms");
+    BenchTiming::Row("Tree list: pointer move in " + rows, big.move * 1e3, fewer, small.move * 1e3, "ms");
     wxEntryCleanup();
     return 0;
 }

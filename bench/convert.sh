@@ -12,8 +12,10 @@
 set -euo pipefail
 build=${1:?usage: convert.sh BUILD_DIR}
 tavrel="$build/tavrel"
-tiny_runs=${TINY_RUNS:-101}
-big_runs=${BIG_RUNS:-5}
+# TAVREL_BENCH_SCALE below 1 makes a shorter run: fewer runs of each.
+scale=${TAVREL_BENCH_SCALE:-1}
+tiny_runs=${TINY_RUNS:-$(awk -v s="$scale" 'BEGIN { n = int(101 * s); print (n < 11 ? 11 : n) }')}
+big_runs=${BIG_RUNS:-$(awk -v s="$scale" 'BEGIN { n = int(5 * s); print (n < 3 ? 3 : n) }')}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +53,9 @@ compare() {
   p=$(median <"$p_file")
   printf '%-22s %12.1f %12.1f %8.2f\n' "$name" "$(echo "$t" | awk '{print $1 / 1000}')" \
     "$(echo "$p" | awk '{print $1 / 1000}')" "$(echo "$t $p" | awk '{printf "%.2f", $1 / $2}')"
+  # A row of the table of bench/run-all.sh.
+  printf '@row\tConverter: %s (median of %s)\t%s\tplistutil\t%s\tms\n' "$name" "$runs" \
+    "$(echo "$t" | awk '{print $1 / 1000}')" "$(echo "$p" | awk '{print $1 / 1000}')"
 }
 
 cat >"$work/tiny.xml" <<'EOF'
