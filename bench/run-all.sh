@@ -46,7 +46,8 @@ printf 'Benchmarks at scale %s on %s cores, %s GiB RAM, load average %s at the e
   "$TAVREL_BENCH_SCALE" "$(nproc)" "$(awk '/MemTotal/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo)" "$load"
 printf 'Ratio = ours / peer: below 1 is faster (or smaller) than the peer.\n\n'
 awk -F'\t' '
+  function fmt(v) { return v >= 100 ? sprintf("%.0f", v) : v >= 1 ? sprintf("%.1f", v) : sprintf("%.3g", v) }
   BEGIN { printf "| %s | %s | %s | %s | %s | %s |\n|---|---|---:|---|---:|---:|\n", "benchmark", "figure", "ours", "peer or limit", "peer", "ratio" }
   { ratio = ($5 > 0) ? sprintf("%.2f", $3 / $5) : "-"
-    printf "| %s | %s | %s %s | %s | %s %s | %s |\n", $1, $2, $3, $6, $4, $5, $6, ratio }
+    printf "| %s | %s | %s %s | %s | %s %s | %s |\n", $1, $2, fmt($3), $6, $4, fmt($5), $6, ratio }
 ' "$rows"
