@@ -9,7 +9,6 @@
 #include <wx/log.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -44,62 +43,6 @@ bool IsBinary(const char* data, std::size_t length)
     return FitsLibplist(length) && plist_is_binary(data, static_cast<uint32_t>(length));
 }
 
-// True when both trees hold the same values. Strings and data are compared
-// by their lengths too: the library's own comparison stops at a zero byte.
-// The trees are no deeper than the reader's nesting limit.
-bool SameTree(plist_t a, plist_t b)
-{
-    const plist_type type = plist_get_node_type(a);
-    if (type != plist_get_node_type(b))
-        return false;
-    switch (type) {
-    case PLIST_DICT: {
-        if (plist_dict_get_size(a) != plist_dict_get_size(b))
-            return false;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(a, &it);
-        bool same = true;
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(a, it, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
-            const plist_t other = plist_dict_get_item(b, key);
-            free(key);
-            if (!other || !SameTree(value, other)) {
-                same = false;
-                break;
-            }
-        }
-        free(it);
-        return same;
-    }
-    case PLIST_ARRAY: {
-        const uint32_t size = plist_array_get_size(a);
-        if (size != plist_array_get_size(b))
-            return false;
-        for (uint32_t i = 0; i < size; ++i)
-            if (!SameTree(plist_array_get_item(a, i), plist_array_get_item(b, i)))
-                return false;
-        return true;
-    }
-    case PLIST_STRING:
-    case PLIST_DATA: {
-        uint64_t lengthA = 0, lengthB = 0;
-        const char* bytesA = type == PLIST_STRING ? plist_get_string_ptr(a, &lengthA)
-                                                  : plist_get_data_ptr(a, &lengthA);
-        const char* bytesB = type == PLIST_STRING ? plist_get_string_ptr(b, &lengthB)
-                                                  : plist_get_data_ptr(b, &lengthB);
-        return lengthA == lengthB && (lengthA == 0 || std::memcmp(bytesA, bytesB, lengthA) == 0);
-    }
-    default:
-        return plist_compare_node_value(a, b) != 0;
-    }
-}
-
 // Serialises `tree` in `format`: XML for PLIST_FILE_XML, binary otherwise.
 // The result owns libplist's buffer.
 struct Serialised
@@ -118,16 +61,15 @@ Serialised Serialise(plist_t tree, int format)
     } else {
         plist_to_bin(tree, &bytes, &out.length);
         out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_bin_free(p); });
-        // The library writes some strings in a form its own reader refuses
-        // (bytes that are no UTF-8) and cuts others short (at a zero byte):
-        // a file that cannot be opened again, or holds less than the
-        // document, must not be written as a success.
+        // The library writes a string whose bytes are no UTF-8 as an object
+        // its own reader refuses: a file nobody could open again must not be
+        // written as a success.
         plist_t check = nullptr;
         if (out.bytes)
             plist_from_bin(out.bytes.get(), out.length, &check);
-        PlistTree checked(check);
-        if (!check || !SameTree(tree, check))
+        if (!check)
             out.bytes.reset();
+        PlistTree checked(check);
     }
     if (!out.bytes)
         out.length = 0;

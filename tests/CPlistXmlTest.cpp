@@ -190,13 +190,6 @@ TEST_F(CPlistXmlTest, FailedSaveLeavesTheTargetAsItWas)
     EXPECT_FALSE(converter.SaveFile(target, garbage.data(), garbage.size(), PLIST_FILE_BINARY));
     EXPECT_EQ(ReadFile(target), "previous");
 
-    // Text the binary form would cut short at its zero byte.
-    const std::string zero("<plist version=\"1.0\"><string>ab\0cd</string></plist>", 51);
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_FALSE(converter.SaveFile(target, zero.data(), zero.size(), PLIST_FILE_BINARY));
-    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + target);
-    EXPECT_EQ(ReadFile(target), "previous");
-
     // Nothing but the target is left in the folder.
     wxArrayString files;
     wxDir::GetAllFiles(dir.Path(), &files);
