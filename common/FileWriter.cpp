@@ -115,6 +115,19 @@ Result Inspect(const wxString& path, Target& target)
     return {};
 }
 
+// Gives the unnamed file open as `fd` the name `name`. The file reached
+// through /proc can be linked by any user; naming it by its descriptor alone
+// (for a system without /proc) needs a privilege on kernels before 6.10.
+int LinkUnnamed(int fd, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
 // A temporary file beside the target, removed unless it was renamed.
 class TempFile
 {
@@ -128,26 +141,51 @@ public:
     PosixFile& File() { return m_File; }
     const std::string& Path() const { return m_Path; }
 
-    // 0, an errno, or -1 when the namer ran out of names.
-    int Create(const Target& target, const TempNamer& namer)
+    // A file in `folder` that has no name yet, so that a process killed
+    // while it writes leaves nothing behind. 0 or an errno (among them the
+    // ones of file systems that have no such files).
+    int CreateUnnamed(const std::string& folder, mode_t mode)
+    {
+        const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (fd < 0)
+            return errno;
+        m_File.Adopt(fd);
+        return 0;
+    }
+    // A new named file. 0, an errno, or -1 when the namer ran out of names.
+    int Create(const Target& target, const TempNamer& namer, mode_t mode)
+    {
+        return EachName(target, namer, [this, mode](const wxString& name) {
+            return m_File.Open(name, O_RDWR | O_CREAT | O_EXCL, mode) ? 0 : m_File.LastError();
+        });
+    }
+    // Names the file made by CreateUnnamed as Create would have named it.
+    int Name(const Target& target, const TempNamer& namer)
+    {
+        return EachName(target, namer,
+                        [this](const wxString& name) { return LinkUnnamed(m_File.Fd(), NativePath(name)); });
+    }
+    void Renamed() { m_Path.clear(); }
+
+private:
+    // Offers the namer's names to `make` until one is free.
+    int EachName(const Target& target, const TempNamer& namer, const std::function<int(const wxString&)>& make)
     {
         const wxString wideTarget = FromNative(target.path);
         for (int attempt = 0;; ++attempt) {
             const wxString name = namer(wideTarget, attempt);
             if (name.empty())
                 return -1;
-            // An existing target's mode is given once its owner is set.
-            if (m_File.Open(name, O_RDWR | O_CREAT | O_EXCL, target.exists ? 0600 : 0666)) {
+            const int error = make(name);
+            if (error == 0) {
                 m_Path = NativePath(name);
                 return 0;
             }
-            if (m_File.LastError() != EEXIST)
-                return m_File.LastError();
+            if (error != EEXIST)
+                return error;
         }
     }
-    void Renamed() { m_Path.clear(); }
 
-private:
     PosixFile m_File;
     std::string m_Path;
 };
@@ -303,6 +341,23 @@ Result Produce(const Producer& produce, PosixFile& out)
     return Failure(Error::ProducerFailed, 0);
 }
 
+// The bytes written into `staged`, as content to copy elsewhere.
+Content Staged(PosixFile& staged)
+{
+    Content content;
+    content.ready = true;
+    const std::int64_t length = staged.Length();
+    content.length = length < 0 ? 0 : static_cast<std::uint64_t>(length);
+    content.writeInto = [&staged, length = content.length](PosixFile& out) {
+        Result copied = CopyInto(staged, out, length);
+        // Reading back our own staging file is a write fault, not the user's source.
+        if (copied.error == Error::SourceUnreadable)
+            copied.error = Error::WriteFailed;
+        return copied;
+    };
+    return content;
+}
+
 // Overwrites the existing target with the content, so that every name of
 // the file and its owner stay. The target is touched only once the content
 // is whole and the room for it is reserved.
@@ -321,15 +376,7 @@ Result WriteInPlace(const Target& target, const Content& content, const Options&
             result.inPlace = true;
             return result;
         }
-        const std::int64_t length = staged.Length();
-        ready.length = length < 0 ? 0 : static_cast<std::uint64_t>(length);
-        ready.writeInto = [&staged, &ready](PosixFile& out) {
-            Result copied = CopyInto(staged, out, ready.length);
-            // Reading back our own staging file is a write fault, not the user's source.
-            if (copied.error == Error::SourceUnreadable)
-                copied.error = Error::WriteFailed;
-            return copied;
-        };
+        ready = Staged(staged);
     }
 
     result = [&]() -> Result {
@@ -351,6 +398,57 @@ Result WriteInPlace(const Target& target, const Content& content, const Options&
     return result;
 }
 
+// Writes the content into a new file beside the target and renames it over
+// the target. Unless `unnamed` is false or the file system cannot, the file
+// gets its name only once the bytes are on the disk, just before the rename.
+Result WriteBeside(const Target& target, const Content& content, const Options& options, bool unnamed)
+{
+    const TempNamer namer = options.tempName ? options.tempName : TempNamer(DefaultTempName);
+    // An existing target's mode is given once its owner is set.
+    const mode_t mode = target.exists ? 0600 : 0666;
+    TempFile temp;
+    unnamed = unnamed && temp.CreateUnnamed(FolderOf(target.path), mode) == 0;
+    if (!unnamed) {
+        const int created = temp.Create(target, namer, mode);
+        if (created == -1)
+            return Failure(Error::NoFreeName, EEXIST);
+        if (created != 0) {
+            // A folder that takes no new files may still hold a file we can write.
+            if (target.exists && (created == EACCES || created == EPERM || created == ENAMETOOLONG))
+                return WriteInPlace(target, content, options);
+            if (created == ENOSPC || created == EDQUOT)
+                return Failure(Error::NoSpace, created);
+            return Failure(Error::CannotCreate, created);
+        }
+    }
+    if (target.exists && !TakeOverAttributes(temp.File(), target.st)) {
+        temp.File().Close();
+        return WriteInPlace(target, content, options);
+    }
+
+    Result result = content.writeInto(temp.File());
+    if (result.Ok() && !temp.File().Sync())
+        result = WriteFailure(temp.File().LastError());
+    if (!result.Ok())
+        return result;
+    if (unnamed) {
+        const int named = temp.Name(target, namer);
+        if (named == -1)
+            return Failure(Error::NoFreeName, EEXIST);
+        // The bytes are whole: a name the folder refuses sends a copy of them
+        // the way a named file goes, which ends in place where it must.
+        if (named != 0)
+            return WriteBeside(target, Staged(temp.File()), options, false);
+    }
+    if (rename(temp.Path().c_str(), target.path.c_str()) != 0)
+        return Failure(Error::RenameFailed, errno);
+    temp.Renamed();
+    SyncFolder(FolderOf(target.path));
+    if (options.keepOpen)
+        *options.keepOpen = std::move(temp.File());
+    return result;
+}
+
 Result Write(const wxString& path, const Content& content, const Options& options)
 {
     const SizeLimitSignalOff quiet;
@@ -361,36 +459,7 @@ Result Write(const wxString& path, const Content& content, const Options& option
     // A rename would leave the file's other names with the old bytes.
     if (target.exists && target.st.st_nlink > 1)
         return WriteInPlace(target, content, options);
-
-    TempFile temp;
-    const int created = temp.Create(target, options.tempName ? options.tempName : TempNamer(DefaultTempName));
-    if (created == -1)
-        return Failure(Error::NoFreeName, EEXIST);
-    if (created != 0) {
-        // A folder that takes no new files may still hold a file we can write.
-        if (target.exists && (created == EACCES || created == EPERM || created == ENAMETOOLONG))
-            return WriteInPlace(target, content, options);
-        if (created == ENOSPC || created == EDQUOT)
-            return Failure(Error::NoSpace, created);
-        return Failure(Error::CannotCreate, created);
-    }
-    if (target.exists && !TakeOverAttributes(temp.File(), target.st)) {
-        temp.File().Close();
-        return WriteInPlace(target, content, options);
-    }
-
-    result = content.writeInto(temp.File());
-    if (result.Ok() && !temp.File().Sync())
-        result = WriteFailure(temp.File().LastError());
-    if (!result.Ok())
-        return result;
-    if (rename(temp.Path().c_str(), target.path.c_str()) != 0)
-        return Failure(Error::RenameFailed, errno);
-    temp.Renamed();
-    SyncFolder(FolderOf(target.path));
-    if (options.keepOpen)
-        *options.keepOpen = std::move(temp.File());
-    return result;
+    return WriteBeside(target, content, options, options.unnamedFirst);
 }
 }
 

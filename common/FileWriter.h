@@ -4,6 +4,10 @@
 // - the new bytes go to a temporary file beside the target, reach the disk,
 //   and a rename puts them in place, so the target holds either its old bytes
 //   or all of the new ones;
+// - that file has no name while the bytes are written: it is given one only
+//   just before the rename, so even a process killed outright leaves no
+//   temporary file behind (on file systems without unnamed files, some
+//   network and FUSE ones, it is named from the start and a kill leaves it);
 // - the target keeps its mode, owner and group; a symbolic link stays a link
 //   and the file it points at gets the bytes;
 // - where a rename would lose something (a file with several hard links, an
@@ -66,6 +70,9 @@ struct Options
     // When given, receives the written file open for reading and writing
     // (error ReopenFailed when that is impossible; the bytes are written).
     PosixFile* keepOpen = nullptr;
+    // False names the temporary file from the start, as on file systems that
+    // have no unnamed files.
+    bool unnamedFirst = true;
 };
 
 // Writes the whole new content into an empty file, from offset 0. False on

@@ -454,20 +454,20 @@ TEST_F(FileContentTest, TemporaryNamesSkipExistingFiles)
 {
     const wxString target = dir.File("t");
     WriteFile(target, "x");
-    // The name of the temporary file, seen from inside the writer.
+    // The name of the temporary file: the last one the hex editor's policy
+    // offered (the writer takes the first that is free).
     wxString used;
-    const auto record = [&used](PosixFile& out) {
-        char name[PATH_MAX];
-        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(out.Fd())).c_str(), name, sizeof name);
-        used = wxString::FromUTF8(name, n > 0 ? static_cast<std::size_t>(n) : 0);
-        return true;
+    FileWriter::Options options = FileContentBase::WriteOptions();
+    options.tempName = [&used](const wxString& t, int attempt) {
+        return used = FileContentBase::TempFileName(t, attempt);
     };
-    ASSERT_TRUE(FileWriter::Replace(target, record, FileContentBase::WriteOptions()).Ok());
+    ASSERT_TRUE(FileWriter::Replace(target, "y", 1, options).Ok());
     EXPECT_EQ(used, target + ".hexTemp");
     WriteFile(target + ".hexTemp", "");
     WriteFile(target + ".hexTemp.000", "");
-    ASSERT_TRUE(FileWriter::Replace(target, record, FileContentBase::WriteOptions()).Ok());
+    ASSERT_TRUE(FileWriter::Replace(target, "z", 1, options).Ok());
     EXPECT_EQ(used, target + ".hexTemp.001");
+    EXPECT_EQ(ReadFile(target), "z");
     for (int i = 1; i <= 999; ++i)
         WriteFile(wxString::Format("%s.hexTemp.%03d", target, i), "");
 

@@ -1,7 +1,9 @@
 // The one file writer: each case builds a folder, writes as the user the case
 // names (an ordinary user in a child process, or root), and checks what the
 // folder holds afterwards: the bytes, the owner, group and mode, the links,
-// and that no temporary file is left.
+// and that no temporary file is left. Each runs on both routes: the
+// temporary file named only once written, and named from the start (file
+// systems without unnamed files).
 #include "FileWriter.h"
 #include "TestSupport.h"
 
@@ -125,7 +127,7 @@ wxString BuildFolder(const Case& c, const wxString& folder)
     return t;
 }
 
-Outcome Write(const Case& c, const wxString& path)
+Outcome Write(const Case& c, const wxString& path, bool unnamedFirst)
 {
     if (c.sizeLimit != RLIM_INFINITY) {
         // The signal a write past the limit raises stays at its default,
@@ -136,6 +138,7 @@ Outcome Write(const Case& c, const wxString& path)
     PosixFile reopened;
     FileWriter::Options options;
     options.keepOpen = &reopened;
+    options.unnamedFirst = unnamedFirst;
     const auto writeNew = [](PosixFile& out) { return out.WriteAt(kNew.data(), 0, kNew.size()); };
     FileWriter::Result result;
     switch (c.via) {
@@ -208,8 +211,10 @@ TEST(FileWriterTest, Cases)
     ASSERT_EQ(chmod(dir.Path().fn_str(), 0755), 0);
     const mode_t mask = umask(022);
     int number = 0;
+    for (const bool unnamedFirst : {true, false})
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(unnamedFirst ? "unnamed first" : "named from the start");
         const wxString folder = dir.File(wxString::Format("%d", ++number));
         const wxString path = BuildFolder(c, folder);
         const std::string namesBefore = Names(folder);
@@ -218,8 +223,8 @@ TEST(FileWriterTest, Cases)
         const bool existed = stat(file.fn_str(), &before) == 0 && S_ISREG(before.st_mode);
 
         // The ordinary user's child tells its outcome through its exit status.
-        const auto asExpected = [&c, &path] {
-            const Outcome o = Write(c, path);
+        const auto asExpected = [&c, &path, unnamedFirst] {
+            const Outcome o = Write(c, path, unnamedFirst);
             if (o.error != c.expected)
                 fprintf(stderr, "%s: error %d\n", c.what, static_cast<int>(o.error));
             return o.error == c.expected && (c.expected != Error::None || o.reopenedIsTarget);
@@ -256,27 +261,80 @@ TEST(FileWriterTest, Cases)
     umask(mask);
 }
 
-// A naming policy that runs out of names fails before anything is written;
-// one that finds its first names taken takes the next.
+// A naming policy that runs out of names fails and leaves everything as it
+// was; one that finds its first names taken takes the next.
 TEST(FileWriterTest, TemporaryNamesNeverOverwriteAFile)
 {
-    TempDir dir;
-    const wxString target = dir.File("t");
-    WriteFile(target, kOld);
-    WriteFile(target + ".tmp0", "someone else's");
-    int offered = 0;
-    FileWriter::Options options;
-    options.tempName = [&](const wxString& t, int attempt) {
-        ++offered;
-        return attempt < 2 ? wxString::Format("%s.tmp%d", t, attempt) : wxString();
-    };
-    EXPECT_TRUE(FileWriter::Replace(target, kNew.data(), kNew.size(), options).Ok());
-    EXPECT_EQ(offered, 2);
-    EXPECT_EQ(ReadFile(target), kNew);
-    EXPECT_EQ(ReadFile(target + ".tmp0"), "someone else's");
+    for (const bool unnamedFirst : {true, false}) {
+        SCOPED_TRACE(unnamedFirst ? "unnamed first" : "named from the start");
+        TempDir dir;
+        const wxString target = dir.File("t");
+        WriteFile(target, kOld);
+        WriteFile(target + ".tmp0", "someone else's");
+        int offered = 0;
+        FileWriter::Options options;
+        options.unnamedFirst = unnamedFirst;
+        options.tempName = [&](const wxString& t, int attempt) {
+            ++offered;
+            return attempt < 2 ? wxString::Format("%s.tmp%d", t, attempt) : wxString();
+        };
+        EXPECT_TRUE(FileWriter::Replace(target, kNew.data(), kNew.size(), options).Ok());
+        EXPECT_EQ(offered, 2);
+        EXPECT_EQ(ReadFile(target), kNew);
+        EXPECT_EQ(ReadFile(target + ".tmp0"), "someone else's");
 
-    WriteFile(target + ".tmp1", "");
-    EXPECT_EQ(FileWriter::Replace(target, kOld.data(), kOld.size(), options).error, Error::NoFreeName);
-    EXPECT_EQ(ReadFile(target), kNew);
-    EXPECT_EQ(Names(dir.Path()), "t t.tmp0 t.tmp1 ");
+        WriteFile(target + ".tmp1", "");
+        EXPECT_EQ(FileWriter::Replace(target, kOld.data(), kOld.size(), options).error, Error::NoFreeName);
+        EXPECT_EQ(ReadFile(target), kNew);
+        EXPECT_EQ(ReadFile(target + ".tmp1"), "");
+        EXPECT_EQ(Names(dir.Path()), "t t.tmp0 t.tmp1 ");
+    }
+}
+
+// What the folder holds while the producer writes: only the target when the
+// temporary file has no name yet, so that a killed save leaves nothing; and
+// where the name the policy gives is too long for the folder, the written
+// bytes go to the target in place, the producer having run once.
+TEST(FileWriterTest, TheNewBytesHaveNoNameWhileWritten)
+{
+    struct Route
+    {
+        const char* what;
+        bool unnamedFirst;
+        std::size_t nameLength;
+        bool namedWhileWritten;
+        bool inPlace;
+    };
+    const Route routes[] = {
+        {"unnamed first", true, 1, false, false},
+        {"named from the start", false, 1, true, false},
+        {"unnamed first, no room for a temporary name", true, 250, false, true},
+        {"named from the start, no room for a temporary name", false, 250, false, true},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        TempDir dir;
+        const std::string name(route.nameLength, 't');
+        const wxString target = dir.File(name);
+        WriteFile(target, kOld);
+        FileWriter::Options options;
+        options.unnamedFirst = route.unnamedFirst;
+        int runs = 0;
+        std::string whileWriting;
+        const FileWriter::Result result = FileWriter::Replace(target, [&](PosixFile& out) {
+            ++runs;
+            whileWriting = Names(dir.Path());
+            return out.WriteAt(kNew.data(), 0, kNew.size());
+        }, options);
+        EXPECT_TRUE(result.Ok());
+        EXPECT_EQ(result.inPlace, route.inPlace);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(ReadFile(target), kNew);
+        EXPECT_EQ(Names(dir.Path()), name + " ");
+        // The random part of a temporary name.
+        const std::size_t random = whileWriting.find(".tavrel-");
+        if (random != std::string::npos)
+            whileWriting.replace(random + 8, 6, "??????");
+        EXPECT_EQ(whileWriting, name + " " + (route.namedWhileWritten ? name + ".tavrel-?????? " : ""));
+    }
 }

@@ -1,17 +1,21 @@
 // Saves killed outright (SIGKILL: no handler, no clean-up) at moments along
 // the way: before the new bytes exist, while they are written, once they are
 // complete. The file must then hold its old bytes or all of the new ones,
-// never a mix, never nothing.
+// never a mix, never nothing, and no temporary file may be left beside it.
 #include "CPlistXml.h"
 #include "FakeContentHost.h"
 #include "FileContentBase.h"
+#include "FileWriter.h"
 #include "TestSupport.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,11 +26,20 @@ using namespace TestSupport;
 namespace
 {
 // Where the save has got to, as seen from outside: the temporary file the
-// writer fills beside the target, if any.
+// writer fills, with or without a name.
 struct Progress
 {
     bool tempExists = false;
     long long tempSize = 0;
+
+    void Saw(const char* path)
+    {
+        struct stat st;
+        if (stat(path, &st) == 0) {
+            tempExists = true;
+            tempSize = std::max<long long>(tempSize, st.st_size);
+        }
+    }
 };
 
 // A moment to kill the saving process at.
@@ -56,29 +69,38 @@ std::vector<wxString> TempsBeside(const wxString& target, const wxString& marker
     return temps;
 }
 
-Progress Look(const wxString& target, const wxString& marker)
+// The named temporary files beside `target`, and the files `pid` holds open
+// in its folder without a name (the kernel shows them as "<folder>/#<inode>
+// (deleted)").
+Progress Look(pid_t pid, const wxString& target, const wxString& marker)
 {
     Progress progress;
-    for (const wxString& temp : TempsBeside(target, marker)) {
-        struct stat st;
-        if (stat(temp.fn_str(), &st) == 0) {
-            progress.tempExists = true;
-            progress.tempSize = std::max<long long>(progress.tempSize, st.st_size);
-        }
+    for (const wxString& temp : TempsBeside(target, marker))
+        progress.Saw(temp.fn_str());
+    char folder[PATH_MAX];
+    if (!realpath(wxFileName(target).GetPath().fn_str(), folder))
+        return progress;
+    const std::string unnamed = std::string(folder) + "/#";
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir)
+        return progress;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string fd = fds + "/" + entry->d_name;
+        char link[PATH_MAX];
+        const ssize_t n = readlink(fd.c_str(), link, sizeof link);
+        if (n > 0 && std::string(link, static_cast<std::size_t>(n)).rfind(unnamed, 0) == 0)
+            progress.Saw(fd.c_str());
     }
+    closedir(dir);
     return progress;
 }
 
-enum class Outcome
-{
-    Killed,   // killed at the moment asked for
-    Finished, // the save ended before that moment was seen
-};
-
 // Runs `save` in a child process and kills it when `moment` is reached, as
 // watched every 100 microseconds. The child must not touch the toolkit.
-Outcome SaveAndKill(const std::function<void()>& save, const wxString& target, const wxString& marker,
-                    const Moment& moment, long long finalSize)
+// True when it was killed with its temporary file begun.
+bool KilledWhileWriting(const std::function<void()>& save, const wxString& target, const wxString& marker,
+                        const Moment& moment, long long finalSize)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -89,36 +111,38 @@ Outcome SaveAndKill(const std::function<void()>& save, const wxString& target, c
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
-        if (moment.reached(Look(target, marker), finalSize) ||
-            std::chrono::steady_clock::now() > limit) {
+        const Progress progress = Look(child, target, marker);
+        if (moment.reached(progress, finalSize) || std::chrono::steady_clock::now() > limit) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            return Outcome::Killed;
+            return progress.tempExists;
         }
         usleep(100);
     }
-    return Outcome::Finished;
+    return false;
 }
 
 // Kills `save` at every moment and checks that `target` then holds `before`
-// or `after`. Returns how many kills found the temporary file begun.
-int CheckEveryMoment(const std::function<void()>& save, const wxString& target,
-                     const wxString& marker, const std::string& before, const std::string& after)
+// or `after` and that nothing is left beside it, unless `namedFromTheStart`:
+// the temporary file of a file system without unnamed files stays. Returns
+// how many kills found the temporary file begun.
+int CheckEveryMoment(const std::function<void()>& save, const wxString& target, const wxString& marker,
+                     const std::string& before, const std::string& after, bool namedFromTheStart = false)
 {
     int interrupted = 0;
     for (const Moment& moment : kMoments) {
         SCOPED_TRACE(moment.name);
         WriteFile(target, before);
-        const Outcome outcome =
-            SaveAndKill(save, target, marker, moment, static_cast<long long>(after.size()));
+        if (KilledWhileWriting(save, target, marker, moment, static_cast<long long>(after.size())))
+            ++interrupted;
         const std::string now = ReadFile(target);
         EXPECT_TRUE(now == before || now == after)
             << "a mix of " << now.size() << " bytes (old " << before.size() << ", new "
             << after.size() << ")";
         const std::vector<wxString> temps = TempsBeside(target, marker);
-        if (outcome == Outcome::Killed && !temps.empty())
-            ++interrupted;
-        // A killed process cleans nothing up: its temporary file stays.
+        if (!namedFromTheStart) {
+            EXPECT_TRUE(temps.empty()) << temps.front();
+        }
         for (const wxString& temp : temps)
             wxRemoveFile(temp);
     }
@@ -198,4 +222,31 @@ TEST(InterruptedSave, HexEditorKeepsTheOldOrTheNewFile)
             target, ".hexTemp", before, after);
         EXPECT_GE(interrupted, 1);
     }
+}
+
+// A file system without unnamed files: the temporary file has its name from
+// the start and a kill leaves it, but never the target half written.
+TEST(InterruptedSave, NamedTemporaryFileKeepsTheOldOrTheNewFile)
+{
+    TempDir dir;
+    const wxString target = dir.File("data.bin");
+    const std::string before = "the old bytes";
+    std::string after(24u << 20, '\0');
+    for (std::size_t i = 0; i < after.size(); ++i)
+        after[i] = static_cast<char>(i * 7 + i / 65536);
+
+    const int interrupted = CheckEveryMoment(
+        [&] {
+            FileWriter::Options options;
+            options.unnamedFirst = false;
+            FileWriter::Replace(target, [&](PosixFile& out) {
+                constexpr std::size_t kPiece = 1u << 16;
+                for (std::size_t at = 0; at < after.size(); at += kPiece)
+                    if (!out.WriteAt(after.data() + at, at, std::min(kPiece, after.size() - at)))
+                        return false;
+                return true;
+            }, options);
+        },
+        target, ".tavrel-", before, after, true);
+    EXPECT_GE(interrupted, 3);
 }
