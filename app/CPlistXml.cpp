@@ -9,9 +9,11 @@
 #include <wx/log.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -43,15 +45,87 @@ bool IsBinary(const char* data, std::size_t length)
     return FitsLibplist(length) && plist_is_binary(data, static_cast<uint32_t>(length));
 }
 
-// Serialises `tree` in `format`: XML for PLIST_FILE_XML, binary otherwise.
-// The result owns libplist's buffer.
+// True when a string of `tree` holds a zero byte; keys are not looked at.
+// The tree is no deeper than the readers' nesting limit. Iterators, not
+// indexes: the library finds the nth item of an array by walking its list.
+bool AnyStringHoldsZeroByte(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return text && std::memchr(text, '\0', length) != nullptr;
+    }
+    case PLIST_ARRAY: {
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        bool found = false;
+        for (plist_t item = nullptr; !found;) {
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            found = AnyStringHoldsZeroByte(item);
+        }
+        std::free(it);
+        return found;
+    }
+    case PLIST_DICT: {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        bool found = false;
+        for (plist_t value = nullptr; !found;) {
+            plist_dict_next_item(node, it, nullptr, &value);
+            if (!value)
+                break;
+            found = AnyStringHoldsZeroByte(value);
+        }
+        std::free(it);
+        return found;
+    }
+    default:
+        return false;
+    }
+}
+
+std::string XmlOf(plist_t tree)
+{
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(tree, &xml, &length);
+    PlistXmlBuffer owned(xml);
+    return xml ? std::string(xml, length) : std::string();
+}
+
+// True when `readBack`, the binary form of `tree` read again, holds every
+// byte of its strings and keys. The library's binary writer ends a string or
+// key of plain ASCII at its first zero byte; other text it writes whole.
+// - A tree read from XML text has lost what followed a zero byte already:
+//   the XML reader keeps a string's length but fills it with zero bytes
+//   from there on (and ends a key there). Such a string is refused.
+// - A tree read from the binary form holds its strings and keys whole. The
+//   XML writer writes them whole too, zero bytes included, and data as
+//   Base64, so the XML forms of the two trees tell whether the binary form
+//   kept them (the library gives no length of a key, and asking for its
+//   text aborts when it holds a zero byte).
+bool KeepsZeroBytes(plist_t tree, plist_t readBack, bool fromBinary)
+{
+    if (!fromBinary)
+        return !AnyStringHoldsZeroByte(tree);
+    const std::string xml = XmlOf(tree);
+    return xml.find('\0') == std::string::npos || xml == XmlOf(readBack);
+}
+
+// A serialised tree; owns libplist's buffer.
 struct Serialised
 {
     std::unique_ptr<char, void (*)(char*)> bytes{nullptr, [](char*) {}};
     uint32_t length = 0;
 };
 
-Serialised Serialise(plist_t tree, int format)
+// Serialises `tree` in `format`: XML for PLIST_FILE_XML, binary otherwise.
+// `fromBinary` tells that the tree was read from the binary form. No bytes
+// when the binary form would not hold the tree whole.
+Serialised Serialise(plist_t tree, int format, bool fromBinary)
 {
     Serialised out;
     char* bytes = nullptr;
@@ -62,14 +136,15 @@ Serialised Serialise(plist_t tree, int format)
         plist_to_bin(tree, &bytes, &out.length);
         out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_bin_free(p); });
         // The library writes a string whose bytes are no UTF-8 as an object
-        // its own reader refuses: a file nobody could open again must not be
-        // written as a success.
+        // its own reader refuses, and cuts others short at a zero byte: a
+        // file nobody could open again, or one holding less than the
+        // document, must not be written as a success.
         plist_t check = nullptr;
         if (out.bytes)
             plist_from_bin(out.bytes.get(), out.length, &check);
-        if (!check)
-            out.bytes.reset();
         PlistTree checked(check);
+        if (!check || !KeepsZeroBytes(tree, check, fromBinary))
+            out.bytes.reset();
     }
     if (!out.bytes)
         out.length = 0;
@@ -131,11 +206,12 @@ bool ReportWrite(const wxString& path, const FileWriter::Result& result, Message
     return false;
 }
 
-// Writes `tree` to `path` in `format`; the target is replaced only once the
+// Writes `tree` (read from the binary form when `fromBinary`) to `path` in
+// `format`; the target is replaced only once the
 // new file is complete.
-bool WriteTree(const wxString& path, plist_t tree, int format, MessageSink& messages)
+bool WriteTree(const wxString& path, plist_t tree, int format, bool fromBinary, MessageSink& messages)
 {
-    Serialised out = Serialise(tree, format);
+    Serialised out = Serialise(tree, format, fromBinary);
     if (!out.bytes || out.length == 0) {
         messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + path
                                          : "Can't save file, invalid plist:" + path);
@@ -209,7 +285,7 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
         m_messages.Show(binary ? wxString("Invalid plist.") : "Can't save file, invalid plist:" + output);
         return false;
     }
-    return WriteTree(output, static_cast<plist_t>(tree.get()), format, m_messages);
+    return WriteTree(output, static_cast<plist_t>(tree.get()), format, binary, m_messages);
 }
 
 const char* CPlistXml::SetData(const char* data, std::size_t length)
@@ -233,8 +309,13 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
         m_messages.Show("Invalid plist.");
         return 0;
     }
-    Serialised out = Serialise(static_cast<plist_t>(tree.get()), format);
-    if (!out.bytes || out.length > capacity) {
+    Serialised out = Serialise(static_cast<plist_t>(tree.get()), format, false);
+    if (!out.bytes) {
+        // A document the binary form cannot hold whole.
+        m_messages.Show("Invalid plist.");
+        return 0;
+    }
+    if (out.length > capacity) {
         m_messages.Show("Out of memory when convert plist.");
         return 0;
     }
@@ -259,5 +340,5 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         m_messages.Show("Can't save file, invalid plist:" + path);
         return false;
     }
-    return WriteTree(path, static_cast<plist_t>(tree.get()), format, m_messages);
+    return WriteTree(path, static_cast<plist_t>(tree.get()), format, IsBinary(data, length), m_messages);
 }

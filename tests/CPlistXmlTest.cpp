@@ -11,6 +11,8 @@
 #include <wx/filename.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,14 @@ std::string Canonical(const std::string& bytes)
     plist_free(tree);
     return out;
 }
+
+// A document to save and the form to save it in.
+struct SaveCase
+{
+    const char* what;
+    std::string input;
+    int format;
+};
 
 class CPlistXmlTest : public GuiTest
 {
@@ -178,22 +188,61 @@ TEST_F(CPlistXmlTest, SaveFileWritesEitherFormFromEitherForm)
 TEST_F(CPlistXmlTest, FailedSaveLeavesTheTargetAsItWas)
 {
     const wxString target = dir.File("keep.plist");
-    WriteFile(target, "previous");
-
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_FALSE(converter.SaveFile(target, "hello", 5, PLIST_FILE_XML));
-    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + target);
-    EXPECT_EQ(ReadFile(target), "previous");
-
-    const std::string garbage = "<plist><dict><key>a</key>";
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_FALSE(converter.SaveFile(target, garbage.data(), garbage.size(), PLIST_FILE_BINARY));
-    EXPECT_EQ(ReadFile(target), "previous");
+    const SaveCase cases[] = {
+        {"not a property list", "hello", PLIST_FILE_XML},
+        {"unfinished text", "<plist><dict><key>a</key>", PLIST_FILE_BINARY},
+        // The XML reader keeps nothing after a zero byte of a string.
+        {"XML string with a zero byte", Bytes("<plist version=\"1.0\"><string>ab\0cd</string></plist>"),
+         PLIST_FILE_BINARY},
+        {"XML string of UTF-8 with a zero byte",
+         Bytes("<plist version=\"1.0\"><array><string>\xC3\xA9\0x</string></array></plist>"), PLIST_FILE_BINARY},
+        // The binary form ends a string or key of plain ASCII at its zero byte.
+        {"string in UTF-16 with a zero byte", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_BINARY},
+        {"key in UTF-16 with a zero byte", Utf16Plist(std::u16string(u"a\0b", 3), true), PLIST_FILE_BINARY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(target, "previous");
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_FALSE(converter.SaveFile(target, c.input.data(), c.input.size(), c.format));
+        EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + target);
+        EXPECT_EQ(ReadFile(target), "previous");
+    }
 
     // Nothing but the target is left in the folder.
     wxArrayString files;
     wxDir::GetAllFiles(dir.Path(), &files);
     EXPECT_EQ(files.size(), 1u);
+}
+
+TEST_F(CPlistXmlTest, ZeroBytesTheBinaryFormHoldsWholeAreKept)
+{
+    // Text of a binary property list that is not plain ASCII, in a string
+    // and in a key; and text of plain ASCII into the XML form.
+    const SaveCase cases[] = {
+        {"string", Utf16Plist(std::u16string(u"\u00E9\0x", 3), false), PLIST_FILE_BINARY},
+        {"key", Utf16Plist(std::u16string(u"\u00E9\0x", 3), true), PLIST_FILE_BINARY},
+        {"ASCII into XML", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_XML},
+    };
+    const wxString out = dir.File("out.plist");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(converter.SaveFile(out, c.input.data(), c.input.size(), c.format));
+        const std::string written = ReadFile(out);
+        if (c.format == PLIST_FILE_XML) {
+            EXPECT_NE(written.find(Bytes("<string>a\0b</string>")), std::string::npos);
+        } else {
+            EXPECT_NE(Canonical(written).find(Bytes("\xC3\xA9\0x")), std::string::npos);
+            EXPECT_EQ(Canonical(written), Canonical(c.input));
+        }
+    }
+
+    // An unnamed document has no file to name.
+    const std::string xml = Bytes("<plist version=\"1.0\"><string>ab\0cd</string></plist>");
+    std::vector<char> buffer(4096);
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_EQ(converter.ConvertXml(buffer.data(), buffer.size(), xml.data(), xml.size(), PLIST_FILE_BINARY), 0u);
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
 }
 
 TEST_F(CPlistXmlTest, SaveThroughMissingFolderReportsIt)

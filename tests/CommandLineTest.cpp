@@ -155,6 +155,21 @@ TEST_F(CommandLineRun, FailuresLeaveTheOutputAndExitNonZero)
     }
 }
 
+TEST_F(CommandLineRun, StringsTheBinaryFormWouldCutAreRefused)
+{
+    // The binary form ends a string of plain ASCII at its zero byte; "-x"
+    // writes it whole.
+    WriteFile(dir.File("zero.plist"), Utf16Plist(std::u16string(u"a\0b", 3), false));
+    const wxString out = dir.File("out.plist");
+    std::string err;
+    EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("zero.plist")) + " " + Quote(out), &err), 255);
+    EXPECT_EQ(err, "Can't save file, invalid plist:" + out.utf8_string() + "\n");
+    EXPECT_FALSE(wxFileName::Exists(out));
+
+    EXPECT_EQ(RunHeadless("-x " + Quote(dir.File("zero.plist")) + " " + Quote(out)), 0);
+    EXPECT_NE(ReadFile(out).find(Bytes("<string>a\0b</string>")), std::string::npos);
+}
+
 TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)
 {
     const int limit = static_cast<int>(PlistDepth::kMaxDepth);

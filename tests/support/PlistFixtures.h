@@ -1,9 +1,11 @@
 #pragma once
 // Property-list fixtures the tests make themselves: binary documents are
 // written by libplist directly, so they do not depend on the converter under
-// test, and nested documents show how deep a document may go.
+// test (or byte by byte, for what libplist itself never writes), and nested
+// documents show how deep a document may go.
 #include <plist/plist.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,5 +39,41 @@ inline std::string NestedArraysXml(int depth)
     for (int i = 0; i < depth; ++i)
         xml += "</array>";
     return xml + "\n</plist>\n";
+}
+
+// The bytes of a literal, zero bytes included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
+// A binary property list made byte by byte, as other writers make them:
+// one text in UTF-16 (the library itself writes plain ASCII as ASCII), as
+// the only string of an array or as the key of a one-entry dictionary.
+inline std::string Utf16Plist(const std::u16string& text, bool asKey)
+{
+    std::string objects = asKey ? std::string("\xD1\x01\x02", 3) : std::string("\xA1\x01", 2);
+    const std::size_t textAt = 8 + objects.size();
+    objects += static_cast<char>(0x60 | text.size()); // fewer than 15 units
+    for (char16_t unit : text) {
+        objects += static_cast<char>(unit >> 8);
+        objects += static_cast<char>(unit & 0xFF);
+    }
+    const std::size_t valueAt = 8 + objects.size();
+    if (asKey)
+        objects += "\x51x";
+    std::string out = "bplist00" + objects;
+    const std::size_t tableAt = out.size();
+    const std::size_t offsets[] = {8, textAt, valueAt};
+    const std::size_t count = asKey ? 3 : 2;
+    for (std::size_t i = 0; i < count; ++i)
+        out += std::string{static_cast<char>(offsets[i] >> 8), static_cast<char>(offsets[i] & 0xFF)};
+    std::string trailer(32, '\0');
+    trailer[6] = 2;                           // offset size
+    trailer[7] = 1;                           // reference size
+    trailer[15] = static_cast<char>(count);   // objects
+    trailer[31] = static_cast<char>(tableAt); // offset table (below 256)
+    return out + trailer;
 }
 }
