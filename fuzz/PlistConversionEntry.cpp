@@ -7,7 +7,6 @@
 #include "CPlistXml.h"
 #include "FuzzEntries.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,7 +79,9 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
     const char* text = editor.SetData(reinterpret_cast<const char*>(data), size);
     if (!text)
         return;
-    const std::size_t length = std::strlen(text);
+    // The editor holds the whole text, zero bytes included: cut at the first
+    // one, a text could shrink below the converter's smallest file.
+    const std::size_t length = editor.TextLength();
     std::vector<char> buffer(64 * 1024);
     const std::size_t written = editor.ConvertXml(buffer.data(), buffer.size(), text, length, PLIST_FILE_BINARY);
     Check(written <= buffer.size(), "the editor's conversion keeps to its buffer");
@@ -96,6 +97,7 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
           "the converter takes the editor's text");
     CPlistXml reader;
     const char* back = reader.SetData(buffer.data(), written);
-    Check(back && fromTextXml == back, "the editor's binary form holds what the converter's does");
+    Check(back && fromTextXml == std::string(back, reader.TextLength()),
+          "the editor's binary form holds what the converter's does");
 }
 }
