@@ -8,6 +8,8 @@
 #include <wx/imaglist.h>
 #include <wx/settings.h>
 
+#include <cstring>
+
 using namespace TestSupport;
 
 namespace
@@ -439,4 +441,40 @@ TEST_F(TreeListCtrlTest, VisibleRowsAgreeWithTheRowByRowRule)
         }
     }
     EXPECT_EQ(tree->GetLastVisible(false, false), shown.back());
+}
+
+TEST_F(TreeListCtrlTest, CellOfMegabytesShowsAsItsBeginning)
+{
+    // A value of megabytes (a long text in a document) must show as quickly
+    // as a short one, and look the same as its own beginning.
+    MakeTree();
+    const wxTreeItemId root = tree->AddRoot("Root");
+    wxString line;
+    for (int i = 0; i < 60; ++i)
+        line += wxString::Format("%c%d ", 'a' + i % 26, i);
+    wxString huge;
+    while (huge.length() < 2000000)
+        huge += line + "\n";
+    const wxTreeItemId whole = tree->AppendItem(root, "whole");
+    const wxTreeItemId start = tree->AppendItem(root, "whole");
+    for (int column : {1, 2}) {
+        tree->SetItemText(whole, column, huge);
+        tree->SetItemText(start, column, line);
+    }
+    tree->Expand(root);
+    Settle();
+    EXPECT_EQ(tree->GetItemText(whole, 2), huge);
+
+    const wxImage shot = Capture(tree->GetMainWindow());
+    wxRect a, b;
+    tree->GetBoundingRect(whole, a);
+    tree->GetBoundingRect(start, b);
+    ASSERT_EQ(a.height, b.height);
+    // The type and value columns of both rows.
+    const wxImage wholeCells = shot.GetSubImage(wxRect(200, a.y, 340, a.height));
+    const wxImage startCells = shot.GetSubImage(wxRect(200, b.y, 340, b.height));
+    EXPECT_EQ(std::memcmp(wholeCells.GetData(), startCells.GetData(), 340 * 3 * a.height), 0);
+    EXPECT_LT(CountPixels(wholeCells, wxRect(wholeCells.GetSize()),
+                          tree->GetMainWindow()->GetBackgroundColour()),
+              340 * a.height);
 }

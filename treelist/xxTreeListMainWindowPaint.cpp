@@ -20,6 +20,19 @@
 
 using namespace xxTreeListShared;
 
+namespace
+{
+// The part of a cell's text that can show in `width` pixels: no character
+// that shows is narrower than half a pixel, so the rest lies beyond the
+// cell's edge. Measuring and drawing a whole value of megabytes (a long
+// text in a property list) took seconds on every paint.
+wxString VisiblePart(const wxString& text, int width)
+{
+    const size_t most = 2 * static_cast<size_t>(std::max(width, 0)) + 64;
+    return text.length() > most ? text.Left(most) : text;
+}
+}
+
 void xxTreeListMainWindow::OnEraseBackground(wxEraseEvent& WXUNUSED(event))
 {
 }
@@ -229,7 +242,8 @@ void xxTreeListMainWindow::PaintRow(xxTreeListItem* item, wxDC& dc)
     wxDCClipper rowClip(dc, 0, item->m_y, totalWidth, totalHeight);
 
     int textWidth = 0, textHeight = 0;
-    wxString mainText = GetItemText(item->GetId(), m_mainColumn);
+    const wxString mainText =
+        VisiblePart(GetItemText(item->GetId(), m_mainColumn), header->GetColumnWidth(m_mainColumn));
     dc.GetTextExtent(mainText.empty() ? wxString(wxT("M")) : mainText, &textWidth, &textHeight);
 
     dc.SetBrush(wxBrush(rowBack));
@@ -282,7 +296,7 @@ void xxTreeListMainWindow::PaintRow(xxTreeListItem* item, wxDC& dc)
             image = cell ? cell->m_image : -1;
         }
         const int imageSpace = image != -1 ? m_imageWidth + kMargin : 0;
-        const wxString text = GetItemText(item->GetId(), i);
+        const wxString text = VisiblePart(GetItemText(item->GetId(), i), colWidth);
         int cellTextWidth = 0, cellTextHeight = 0;
         dc.GetTextExtent(text, &cellTextWidth, &cellTextHeight);
 
