@@ -4,6 +4,11 @@
 // document. Prints both ratios (goal: under 2) and the time per value,
 // which must stay flat as the document grows. Each figure is the best of
 // three runs.
+//
+// Then a document holding one large value (4 MB of data as Base64 text in
+// lines, as the property-list library writes it, or a string of 4 MB in
+// lines) beside the library reading the same text: the time must grow with
+// the size, not with its square.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CMyEditor.h"
@@ -16,6 +21,8 @@
 #include <wx/mstream.h>
 #include <wx/notebook.h>
 #include <wx/xml/xml.h>
+
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,10 +84,53 @@ std::string Document(size_t values)
     return xml;
 }
 
-void Run(wxFrame* frame, size_t values)
+// A few small values and one large one: a data value of `bytes` bytes (a
+// multiple of 3), its Base64 text in lines of 68 characters, or a string of
+// `bytes` characters in lines of 64 with an entity in each.
+std::string LongValueDocument(size_t bytes, bool text)
 {
-    const std::string xml = Document(values);
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                      "<plist version=\"1.0\">\n<dict>\n"
+                      "\t<key>name</key>\n\t<string>one large value</string>\n"
+                      "\t<key>large</key>\n\t";
+    if (text) {
+        xml += "<string>";
+        for (size_t i = 0; i < bytes; i += 64)
+            xml += std::string(std::min<size_t>(bytes - i, 64) - 1, 'x').replace(0, 1, "&amp;") +
+                   "\n";
+        xml += "</string>";
+    } else {
+        xml += "<data>\n";
+        const size_t chars = bytes / 3 * 4;
+        unsigned seed = 1;
+        for (size_t i = 0; i < chars; ++i) {
+            if (i % 68 == 0)
+                xml += '\t';
+            seed = seed * 1103515245u + 12345u;
+            xml += kAlphabet[(seed >> 16) & 63];
+            if (i % 68 == 67 || i + 1 == chars)
+                xml += '\n';
+        }
+        xml += "\t</data>";
+    }
+    xml += "\n\t<key>count</key>\n\t<integer>3</integer>\n</dict>\n</plist>\n";
+    return xml;
+}
 
+// Notebook, "XML View" and "List View" on the frame, the text in the editor.
+struct Views
+{
+    wxNotebook* book;
+    CMyEditor* editor;
+    CMyTreeList* tree;
+};
+
+Views MakeViews(wxFrame* frame, const std::string& xml)
+{
     auto* book = new wxNotebook(frame, wxID_ANY);
     auto* editor = new CMyEditor(book);
     auto* tree = new CMyTreeList(book);
@@ -93,6 +143,78 @@ void Run(wxFrame* frame, size_t values)
     frame->Layout();
     editor->InitializeStyles();
     editor->SetTextRaw(xml.c_str());
+    return {book, editor, tree};
+}
+
+// Whether the large value's row holds all of it.
+bool ReadWhole(CMyTreeList& tree, size_t bytes, bool text)
+{
+    if (!text)
+        return tree.m_dataArray.GetCount() == 1 && tree.m_dataArray[0].m_data.GetDataLen() == bytes;
+    for (wxTreeItemId item = tree.GetRootItem(); item.IsOk(); item = tree.GetNext(item))
+        if (tree.GetItemText(item, 0) == "large")
+            return tree.GetItemText(item, 2).length() == bytes;
+    return false;
+}
+
+void RunLongValue(wxFrame* frame, size_t bytes, bool text)
+{
+    if (!text)
+        bytes -= bytes % 3; // Base64 without padding
+    const std::string xml = LongValueDocument(bytes, text);
+    const Views views = MakeViews(frame, xml);
+    ListViewSync sync(*views.book, *views.editor, *views.tree);
+
+    const double library = Best([&] {
+        plist_t plist = nullptr;
+        plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &plist);
+        if (!plist)
+            BenchTiming::Fail("the library could not read the document");
+        plist_free(plist);
+    });
+    double toList = 0, writeBack = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double t = Seconds([&] {
+            views.book->ChangeSelection(1);
+            sync.PageChanged(1);
+            wxTheApp->ProcessIdle();
+            views.tree->GetMainWindow()->Update();
+        });
+        if (!ReadWhole(*views.tree, bytes, text))
+            BenchTiming::Fail("the large value was not read whole");
+        views.tree->m_modified = true;
+        views.editor->SetSavePoint();
+        const double w = Seconds([&] {
+            views.book->ChangeSelection(0);
+            sync.PageChanged(0);
+        });
+        if (!views.editor->GetModify())
+            BenchTiming::Fail("nothing was written back");
+        toList = i == 0 ? t : std::min(toList, t);
+        writeBack = i == 0 ? w : std::min(writeBack, w);
+    }
+    std::printf("one %s value of %5.2f MB: library reads %6.0f ms, switch to list %6.0f ms = %5.2fx, "
+                "write back %6.0f ms\n",
+                text ? "string" : "data", bytes / 1e6, library * 1e3, toList * 1e3, toList / library,
+                writeBack * 1e3);
+    char size[64];
+    std::snprintf(size, sizeof size, "one %s value of %.1f MB", text ? "string" : "data",
+                  bytes / 1e6);
+    BenchTiming::Row(std::string("List View: switch to the list, ") + size, toList * 1e3,
+                     "libplist reads the same text", library * 1e3, "ms");
+    BenchTiming::Row(std::string("List View: write back, ") + size, writeBack * 1e3,
+                     "libplist reads the same text", library * 1e3, "ms");
+    views.book->Destroy();
+}
+
+void Run(wxFrame* frame, size_t values)
+{
+    const std::string xml = Document(values);
+
+    const Views views = MakeViews(frame, xml);
+    wxNotebook* book = views.book;
+    CMyEditor* editor = views.editor;
+    CMyTreeList* tree = views.tree;
     ListViewSync sync(*book, *editor, *tree);
 
     wxXmlDocument peer;
@@ -160,6 +282,8 @@ int main(int argc, char** argv)
     frame->Show();
     for (size_t values : {BenchTiming::Scaled(10000), BenchTiming::Scaled(100000)})
         Run(frame, values);
+    for (bool text : {false, true})
+        RunLongValue(frame, BenchTiming::Scaled(4000000, 1000000), text);
     frame->Destroy();
     wxEntryCleanup();
     return 0;

@@ -45,6 +45,7 @@ const std::vector<Entry>& All()
         {"HexParsing", HexParsing, false},
         {"ListViewRows", ListViewRows, true},
         {"PlistConversion", PlistConversion, false},
+        {"XmlLongTexts", XmlLongTexts, false},
     };
     return entries;
 }

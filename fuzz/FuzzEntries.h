@@ -40,4 +40,5 @@ void ContentDetection(const std::uint8_t* data, std::size_t size);
 void ListViewRows(const std::uint8_t* data, std::size_t size);
 void HexContent(const std::uint8_t* data, std::size_t size);
 void HexParsing(const std::uint8_t* data, std::size_t size);
+void XmlLongTexts(const std::uint8_t* data, std::size_t size);
 }

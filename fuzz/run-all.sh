@@ -25,7 +25,7 @@ for entry in "${entries[@]}"; do
   mkdir -p "$corpus" "$build/fuzz-artifacts/$entry" "$build/fuzz-logs"
   [ -d "$here/seeds/$entry" ] && cp -n "$here/seeds/$entry"/* "$corpus"/ 2>/dev/null || true
   case $entry in
-    PlistConversion|ListViewRows)
+    PlistConversion|ListViewRows|XmlLongTexts)
       if [ -d "$testdata/plist-corpus" ]; then
         find "$testdata/plist-corpus" -type f -size -16k -exec cp -n {} "$corpus"/ \;
       fi ;;

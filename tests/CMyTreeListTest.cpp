@@ -2,14 +2,19 @@
 // the documents it refuses.
 #include "CMyTreeList.h"
 #include "TestSupport.h"
+#include "Base64.h"
 #include "XmlLayout.h"
+#include "XmlLoad.h"
 
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/xml/xml.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,4 +296,167 @@ TEST(XmlLayoutTest, DepthAndLayoutWhiteSpace)
         EXPECT_EQ(layout.depth, c.depth) << c.text;
         EXPECT_EQ(layout.text, c.compact) << c.text;
     }
+}
+
+namespace
+{
+std::string SavedText(wxXmlDocument& doc)
+{
+    wxMemoryOutputStream out;
+    doc.SetFileEncoding("UTF-8");
+    doc.Save(out, 2);
+    std::string text(out.GetSize(), '\0');
+    out.CopyTo(text.data(), text.size());
+    return text;
+}
+
+// What the toolkit logs while `work` runs.
+std::string Logged(const std::function<void()>& work)
+{
+    struct Collector : wxLog
+    {
+        std::string text;
+        void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override
+        {
+            text += msg.utf8_string() + "\n";
+        }
+    };
+    auto* collector = new Collector;
+    wxLog* previous = wxLog::SetActiveTarget(collector);
+    work();
+    wxLog::FlushActive();
+    std::string text = collector->text;
+    wxLog::SetActiveTarget(previous);
+    delete collector;
+    return text;
+}
+
+// `line` repeated until the text has at least `bytes` bytes.
+std::string Long(const std::string& line, size_t bytes = kSetAsideFrom)
+{
+    std::string text;
+    while (text.size() < bytes)
+        text += line;
+    return text;
+}
+}
+
+TEST(XmlLoadTest, TextsSetAsideReadAsTheParserReadsThem)
+{
+    // Each document read with texts set aside (every text from one byte on,
+    // or the long ones only) and with none: the same verdict and, when read,
+    // the same document.
+    const std::string lines = Long("\tQUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=\r\n");
+    const struct
+    {
+        const char* what;
+        std::string text;
+        size_t setAsideFrom;
+        bool loaded;
+        bool setAside;
+    } cases[] = {
+        {"references, line ends, CDATA, comments, UTF-8",
+         Plist("<dict><key>t&#x41;&#66;&lt;&gt;&amp;&quot;&apos;</key>\r\n"
+               "<string>one\rtwo\r\nthree <![CDATA[ cd\r\n<x> & ]]> end <!-- c --> "
+               "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \xef\xb7\x90 &#x10FFFF;</string>\r\n"
+               "<string>  \n </string><data>\n" + lines + "</data></dict>"),
+         1, true, true},
+        {"long lines", Plist("<data>\n" + lines + "</data>"), kSetAsideFrom, true, true},
+        {"long CDATA", Plist("<string><![CDATA[" + lines + "]]></string>"), kSetAsideFrom, true, true},
+        {"the mark in a text too short to set aside",
+         Plist("<array><string>&#xFDD0;0&#xFDD0;</string><string>" + lines + "</string></array>"),
+         kSetAsideFrom, true, true},
+        {"mark characters alone", Plist("<string>\xef\xb7\x90</string><!--\xef\xb7\x90-->"), 1,
+         true, true},
+        {"control character", Plist("<string>a\x01</string>"), 1, false, false},
+        {"]]> in text", Plist("<string>a]]>b</string>"), 1, false, false},
+        {"unknown entity", Plist("<string>a&nbsp;b</string>"), 1, false, false},
+        {"reference to a surrogate", Plist("<string>&#xD800;</string>"), 1, false, false},
+        {"reference to zero", Plist("<string>&#0;</string>"), 1, false, false},
+        {"capital X reference", Plist("<string>&#X41;</string>"), 1, false, false},
+        {"overlong UTF-8", Plist("<string>\xc0\x80</string>"), 1, false, false},
+        {"UTF-8 surrogate", Plist("<string>\xed\xa0\x80</string>"), 1, false, false},
+        {"U+FFFE", Plist("<string>\xef\xbf\xbe</string>"), 1, false, false},
+        {"Latin-1 declared",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xe9</string></plist>",
+         1, true, false},
+        {"entities declared",
+         "<!DOCTYPE plist [<!ENTITY e \"&#xFDD0;0&#xFDD0;\">]><plist><array><string>&e;x</string>"
+         "<string>y</string></array></plist>",
+         1, true, false},
+        {"text after the root", Plist("<string>a</string>") + "tail", 1, false, true},
+    };
+    const wxLogNull quiet;
+    for (const auto& c : cases) {
+        XmlLayoutOptions options;
+        options.setAsideFrom = c.setAsideFrom;
+        EXPECT_EQ(!ScanXmlLayout(c.text.data(), c.text.size(), options).setAside.empty(), c.setAside)
+            << c.what;
+        wxXmlDocument setAside, parsed;
+        const XmlLoadResult a = LoadXmlText(setAside, c.text.data(), c.text.size(), c.setAsideFrom);
+        const XmlLoadResult b = LoadXmlText(parsed, c.text.data(), c.text.size(), 0);
+        EXPECT_EQ(a, c.loaded ? XmlLoadResult::Loaded : XmlLoadResult::Refused) << c.what;
+        EXPECT_EQ(a, b) << c.what;
+        if (a == XmlLoadResult::Loaded && b == XmlLoadResult::Loaded) {
+            EXPECT_EQ(SavedText(setAside), SavedText(parsed)) << c.what;
+        }
+    }
+}
+
+TEST(XmlLoadTest, RefusedTextIsReportedAtItsOwnLine)
+{
+    // A long value before the fault must not move the line the report names.
+    const std::string text = Plist("<dict>\n<key>blob</key>\n<data>\n" +
+                                   Long("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=\n") +
+                                   "</data>\n<key>bad</key>\n<string>x</strin>\n</dict>");
+    wxXmlDocument doc;
+    const std::string ours = Logged([&] {
+        EXPECT_EQ(LoadXmlText(doc, text.data(), text.size()), XmlLoadResult::Refused);
+    });
+    const std::string toolkits = Logged([&] {
+        wxMemoryInputStream stream(text.data(), text.size());
+        wxXmlDocument().Load(stream);
+    });
+    EXPECT_NE(ours.find("line"), std::string::npos) << ours;
+    EXPECT_EQ(ours, toolkits);
+    EXPECT_EQ(doc.GetRoot(), nullptr);
+}
+
+TEST_F(CMyTreeListTest, LongValuesInPiecesShowAndSaveWhole)
+{
+    // Values far longer than the parser hands over in one piece: text lines
+    // with references, a CDATA section and a comment between them, and
+    // Base64 in lines.
+    const std::string piece = "line &lt;one&gt; &amp; &#x263A;\r\n";
+    const std::string shownPiece = "line <one> & \xe2\x98\xba\n";
+    const std::string stored = Long(piece, 3 * kSetAsideFrom);
+    const std::string shown = Long(shownPiece, stored.size() / piece.size() * shownPiece.size());
+    std::string bytes;
+    for (size_t i = 0; i < 3 * kSetAsideFrom; ++i)
+        bytes += static_cast<char>(i * 7 % 256);
+    std::string base64(bytes.size() / 3 * 4 + 4, '\0');
+    base64.resize(Base64Encode(base64.data(), base64.size(), bytes.data(), bytes.size()));
+    std::string lines;
+    for (size_t i = 0; i < base64.size(); i += 68)
+        lines += "\t" + base64.substr(i, 68) + "\n";
+
+    Load(Plist("<dict>\n<key>text</key>\n<string>" + stored + "<![CDATA[" + Long("<&>\n") +
+               "]]><!-- aside -->" + stored + "</string>\n<key>blob</key>\n<data>\n" + lines +
+               "</data>\n</dict>"));
+    const std::string value = shown + Long("<&>\n") + shown;
+    const std::vector<std::string> expected = {"Root|dict|", "  text|string|" + value,
+                                               "  blob|data|..."};
+    EXPECT_EQ(Rows(), expected);
+    ASSERT_EQ(tree->m_dataArray.GetCount(), 1u);
+    const wxMemoryBuffer& data = tree->m_dataArray[0].m_data;
+    EXPECT_EQ(std::string(static_cast<const char*>(data.GetData()), data.GetDataLen()), bytes);
+
+    // Written back, the value is one text, escaped once; the data keeps its lines.
+    wxString escaped(wxString::FromUTF8(value));
+    escaped.Replace("&", "&amp;");
+    escaped.Replace("<", "&lt;");
+    escaped.Replace(">", "&gt;");
+    const std::string saved = SavedText(tree->m_doc);
+    EXPECT_NE(saved.find("<string>" + escaped.utf8_string() + "</string>"), std::string::npos);
+    EXPECT_NE(saved.find("<data>\n" + lines + "</data>"), std::string::npos);
 }

@@ -24,16 +24,6 @@ using namespace TestSupport;
 namespace
 {
 constexpr int kSecondsPerInput = 30;
-// The List View's parser (the toolkit's) joins a long text piece by piece,
-// in time that grows with the square of its length; under the sanitizers,
-// whose large allocations are slow, the corpus's 400 KB file takes minutes
-// there. The ordinary build shows every file; the sanitized one leaves the
-// larger ones to it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kListViewLimit = 200000;
-#else
-constexpr std::size_t kListViewLimit = static_cast<std::size_t>(-1);
-#endif
 
 wxString Quote(const wxString& s)
 {
@@ -240,8 +230,6 @@ TEST_F(CorpusSweepWindows, ViewsShowWhatPlistutilReadsAndSayWhyTheyCannot)
         }
         if (!opened)
             continue; // a text file that no one reads: the message said so
-        if (Text().size() > kListViewLimit)
-            continue;
 
         // The List View builds its rows from the text; a text that does not
         // read as XML is reported, as a box in the program. The library

@@ -2,11 +2,9 @@
 
 #include "UserMessage.h"
 #include "ValueText.h"
-#include "XmlLayout.h"
+#include "XmlLoad.h"
 
 #include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <vector>
 
@@ -135,27 +133,17 @@ bool CMyTreeList::LoadDocument(wxInputStream& stream)
     std::vector<char> bytes(static_cast<size_t>(length));
     stream.Read(bytes.data(), bytes.size());
     bytes.resize(stream.LastRead());
-    const XmlLayout layout = ScanXmlLayout(bytes.data(), bytes.size());
-    if (layout.depth > kMaxXmlDepth) {
+    switch (LoadXmlText(m_doc, bytes.data(), bytes.size())) {
+    case XmlLoadResult::Loaded:
+        SettleValueElements(m_doc.GetRoot());
+        return true;
+    case XmlLoadResult::TooDeep:
         UserMessage::Show("Invalid plist.");
         return false;
+    case XmlLoadResult::Refused:
+        break;
     }
-    bool loaded = false;
-    {
-        wxLogNull quiet;
-        wxMemoryInputStream compact(layout.text.data(), layout.text.size());
-        loaded = m_doc.Load(compact, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
-    }
-    if (loaded)
-        SettleValueElements(m_doc.GetRoot());
-    if (!loaded) {
-        // The toolkit reports the error; read the text as the user sees it,
-        // so that the report names the right line.
-        wxMemoryInputStream shown(bytes.data(), bytes.size());
-        wxXmlDocument().Load(shown, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
-        m_doc = wxXmlDocument();
-    }
-    return loaded;
+    return false;
 }
 
 wxTreeItemId CMyTreeList::AddRow(const wxTreeItemId& parent, const wxString& key,
