@@ -7,8 +7,8 @@
 //
 // Then a document holding one large value (4 MB of data as Base64 text in
 // lines, as the property-list library writes it, or a string of 4 MB in
-// lines) beside the library reading the same text: the time must grow with
-// the size, not with its square.
+// lines) beside the library reading the same text and writing the same
+// document: the time must grow with the size, not with its square.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CMyEditor.h"
@@ -165,13 +165,23 @@ void RunLongValue(wxFrame* frame, size_t bytes, bool text)
     const Views views = MakeViews(frame, xml);
     ListViewSync sync(*views.book, *views.editor, *views.tree);
 
+    plist_t plist = nullptr;
     const double library = Best([&] {
-        plist_t plist = nullptr;
+        plist_free(plist);
+        plist = nullptr;
         plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &plist);
         if (!plist)
             BenchTiming::Fail("the library could not read the document");
-        plist_free(plist);
     });
+    const double libraryWrites = Best([&] {
+        char* written = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(plist, &written, &length);
+        if (!written)
+            BenchTiming::Fail("the library could not write the document");
+        plist_to_xml_free(written);
+    });
+    plist_free(plist);
     double toList = 0, writeBack = 0;
     for (int i = 0; i < 3; ++i) {
         const double t = Seconds([&] {
@@ -193,17 +203,17 @@ void RunLongValue(wxFrame* frame, size_t bytes, bool text)
         toList = i == 0 ? t : std::min(toList, t);
         writeBack = i == 0 ? w : std::min(writeBack, w);
     }
-    std::printf("one %s value of %5.2f MB: library reads %6.0f ms, switch to list %6.0f ms = %5.2fx, "
-                "write back %6.0f ms\n",
+    std::printf("one %s value of %5.2f MB: library reads %6.0f ms, switch to list %6.0f ms = %5.2fx; "
+                "library writes %6.0f ms, write back %6.0f ms = %5.2fx\n",
                 text ? "string" : "data", bytes / 1e6, library * 1e3, toList * 1e3, toList / library,
-                writeBack * 1e3);
+                libraryWrites * 1e3, writeBack * 1e3, writeBack / libraryWrites);
     char size[64];
     std::snprintf(size, sizeof size, "one %s value of %.1f MB", text ? "string" : "data",
                   bytes / 1e6);
     BenchTiming::Row(std::string("List View: switch to the list, ") + size, toList * 1e3,
                      "libplist reads the same text", library * 1e3, "ms");
     BenchTiming::Row(std::string("List View: write back, ") + size, writeBack * 1e3,
-                     "libplist reads the same text", library * 1e3, "ms");
+                     "libplist writes the same document", libraryWrites * 1e3, "ms");
     views.book->Destroy();
 }
 
