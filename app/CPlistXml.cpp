@@ -2,6 +2,7 @@
 
 #include "FileWriter.h"
 #include "PlistDepth.h"
+#include "PlistZeroBytes.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -45,48 +46,6 @@ bool IsBinary(const char* data, std::size_t length)
     return FitsLibplist(length) && plist_is_binary(data, static_cast<uint32_t>(length));
 }
 
-// True when a string of `tree` holds a zero byte; keys are not looked at.
-// The tree is no deeper than the readers' nesting limit. Iterators, not
-// indexes: the library finds the nth item of an array by walking its list.
-bool AnyStringHoldsZeroByte(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return text && std::memchr(text, '\0', length) != nullptr;
-    }
-    case PLIST_ARRAY: {
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(node, &it);
-        bool found = false;
-        for (plist_t item = nullptr; !found;) {
-            plist_array_next_item(node, it, &item);
-            if (!item)
-                break;
-            found = AnyStringHoldsZeroByte(item);
-        }
-        std::free(it);
-        return found;
-    }
-    case PLIST_DICT: {
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        bool found = false;
-        for (plist_t value = nullptr; !found;) {
-            plist_dict_next_item(node, it, nullptr, &value);
-            if (!value)
-                break;
-            found = AnyStringHoldsZeroByte(value);
-        }
-        std::free(it);
-        return found;
-    }
-    default:
-        return false;
-    }
-}
-
 std::string XmlOf(plist_t tree)
 {
     char* xml = nullptr;
@@ -99,9 +58,8 @@ std::string XmlOf(plist_t tree)
 // True when `readBack`, the binary form of `tree` read again, holds every
 // byte of its strings and keys. The library's binary writer ends a string or
 // key of plain ASCII at its first zero byte; other text it writes whole.
-// - A tree read from XML text has lost what followed a zero byte already:
-//   the XML reader keeps a string's length but fills it with zero bytes
-//   from there on (and ends a key there). Such a string is refused.
+// - A tree read from XML text holds no zero byte: text holding one is
+//   refused before it is read (PlistZeroBytes).
 // - A tree read from the binary form holds its strings and keys whole. The
 //   XML writer writes them whole too, zero bytes included, and data as
 //   Base64, so the XML forms of the two trees tell whether the binary form
@@ -110,7 +68,7 @@ std::string XmlOf(plist_t tree)
 bool KeepsZeroBytes(plist_t tree, plist_t readBack, bool fromBinary)
 {
     if (!fromBinary)
-        return !AnyStringHoldsZeroByte(tree);
+        return true;
     const std::string xml = XmlOf(tree);
     return xml.find('\0') == std::string::npos || xml == XmlOf(readBack);
 }
@@ -233,8 +191,9 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
     PlistXmlBuffer xml;
     if (IsBinary(data, length)) {
         uint32_t xmlLength = 0;
-        // A document nested too deep would overflow the library's stack.
-        if (PlistDepth::IsWithinLimit(data, length))
+        // A document nested too deep would overflow the library's stack;
+        // one whose text the reader would cut would come back changed.
+        if (PlistDepth::IsWithinLimit(data, length) && !PlistZeroBytes::InBinaryText(data, length))
             xml = BinaryToXml(data, length, &xmlLength);
         if (!xml) {
             // An empty text would look like a valid, empty document.
@@ -275,10 +234,12 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
         m_messages.Show("Invalid plist.");
         return false;
     }
+    // A zero byte the library's reader would lose makes the input invalid.
+    const bool whole = !PlistZeroBytes::WouldBeLost(bytes.data(), bytes.size());
     plist_t raw = nullptr;
-    if (binary)
+    if (whole && binary)
         plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
-    else if (bytes.size() >= 8 && FitsLibplist(bytes.size()))
+    else if (whole && bytes.size() >= 8 && FitsLibplist(bytes.size()))
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     PlistTree tree(raw);
     if (!tree) {
@@ -302,7 +263,8 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
     if (!xml)
         return 0;
     plist_t raw = nullptr;
-    if (FitsLibplist(length) && PlistDepth::OfXml(xml, length) <= PlistDepth::kMaxDepth)
+    if (FitsLibplist(length) && PlistDepth::OfXml(xml, length) <= PlistDepth::kMaxDepth &&
+        !PlistZeroBytes::InXmlDocument(xml, length))
         plist_from_xml(xml, static_cast<uint32_t>(length), &raw);
     PlistTree tree(raw);
     if (!tree) {
@@ -333,7 +295,8 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
     }
 
     plist_t raw = nullptr;
-    if (length >= 8 && FitsLibplist(length) && PlistDepth::IsWithinLimit(data, length))
+    if (length >= 8 && FitsLibplist(length) && PlistDepth::IsWithinLimit(data, length) &&
+        !PlistZeroBytes::WouldBeLost(data, length))
         plist_from_memory(data, static_cast<uint32_t>(length), &raw);
     PlistTree tree(raw);
     if (!tree) {

@@ -1,5 +1,7 @@
 #include "PlistDepth.h"
 
+#include "BinaryPlistLayout.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,8 @@ namespace PlistDepth
 {
 namespace
 {
+using BinaryPlistLayout::BinaryPlist;
+
 constexpr std::size_t kTooDeep = kMaxDepth + 1;
 
 bool StartsWith(const char* at, const char* end, std::string_view text)
@@ -56,97 +60,6 @@ bool IsNameEnd(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
 }
 
-uint64_t ReadBigEndian(const unsigned char* at, unsigned size)
-{
-    uint64_t value = 0;
-    for (unsigned i = 0; i < size; ++i)
-        value = (value << 8) | at[i];
-    return value;
-}
-
-// The parts of a binary property list the depth walk reads. Anything out of
-// bounds reads as "no object" or "no container": the library refuses such a
-// file itself, and this walk must never read outside the bytes.
-class BinaryPlist
-{
-public:
-    BinaryPlist(const unsigned char* data, std::size_t length) : m_data(data), m_length(length) {}
-
-    bool ReadTrailer()
-    {
-        constexpr std::size_t kHeader = 8;
-        constexpr std::size_t kTrailer = 32;
-        if (m_length < kHeader + kTrailer)
-            return false;
-        const unsigned char* trailer = m_data + m_length - kTrailer;
-        m_offsetSize = trailer[6];
-        m_refSize = trailer[7];
-        m_objects = ReadBigEndian(trailer + 8, 8);
-        m_top = ReadBigEndian(trailer + 16, 8);
-        const uint64_t table = ReadBigEndian(trailer + 24, 8);
-        const uint64_t tableRoom = m_length - kTrailer;
-        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 ||
-            m_objects == 0 || m_top >= m_objects || table < kHeader || table > tableRoom ||
-            m_objects > (tableRoom - table) / m_offsetSize)
-            return false;
-        m_table = m_data + table;
-        return true;
-    }
-
-    uint64_t Objects() const { return m_objects; }
-    uint64_t Top() const { return m_top; }
-
-    // Where the references of object `index` start and how many there are
-    // (keys and values of a dictionary); false for anything but an array,
-    // set or dictionary. A count running past the end is cut to the refs
-    // that are there: following too many can only make the depth larger.
-    bool Container(uint64_t index, std::size_t* refs, uint64_t* count) const
-    {
-        const uint64_t offset = ReadBigEndian(m_table + index * m_offsetSize, m_offsetSize);
-        if (offset >= m_length)
-            return false;
-        const unsigned char marker = m_data[offset];
-        const unsigned type = marker >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD)
-            return false;
-        std::size_t at = static_cast<std::size_t>(offset) + 1;
-        uint64_t entries = marker & 0x0F;
-        if (entries == 0x0F) {
-            if (at >= m_length || (m_data[at] >> 4) != 0x1)
-                return false;
-            const unsigned size = 1u << (m_data[at] & 0x0F);
-            ++at;
-            if (size > 8 || size > m_length - at)
-                entries = UINT64_MAX;
-            else
-                entries = ReadBigEndian(m_data + at, size);
-            at += std::min<std::size_t>(size, m_length - at);
-        }
-        const uint64_t room = (m_length - at) / m_refSize;
-        if (type == 0xD)
-            entries = entries > UINT64_MAX / 2 ? UINT64_MAX : entries * 2;
-        *refs = at;
-        *count = std::min(entries, room);
-        return true;
-    }
-
-    // The object that reference `k` of a container points at; false when it
-    // names no object.
-    bool Reference(std::size_t refs, uint64_t k, uint64_t* index) const
-    {
-        *index = ReadBigEndian(m_data + refs + k * m_refSize, m_refSize);
-        return *index < m_objects;
-    }
-
-private:
-    const unsigned char* m_data;
-    std::size_t m_length;
-    const unsigned char* m_table = nullptr;
-    unsigned m_offsetSize = 0;
-    unsigned m_refSize = 0;
-    uint64_t m_objects = 0;
-    uint64_t m_top = 0;
-};
 }
 
 std::size_t OfXml(const char* data, std::size_t length)

@@ -64,6 +64,13 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
         // writes the binary form (as plistutil does): only valid text must
         // come back whole.
         Check(again == xml || !IsUtf8(xml), "the binary form holds what the input held");
+        // XML text holding a zero byte is no XML: it is refused as input
+        // (the library's reader would lose what follows the byte).
+        if (xml.find('\0') != std::string::npos) {
+            Check(!Convert(ScratchPath("plist-x"), ScratchPath("plist-xx"), PLIST_FILE_XML, again),
+                  "XML text holding a zero byte is refused");
+            return;
+        }
         // Reading XML text drops the earlier entries of a repeated key (the
         // binary form keeps them): from the second time on nothing changes.
         std::string third;

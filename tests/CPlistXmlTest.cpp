@@ -79,6 +79,8 @@ TEST_F(CPlistXmlTest, LoadFileCases)
         {"5-byte text", "c.txt", "hello", true, "hello", PLIST_FILE_XML, nullptr},
         {"empty file", "d.plist", "", false, "", 0, "File is empty."},
         {"corrupt binary", "e.plist", corrupt, false, "", PLIST_FILE_BINARY, "Invalid plist."},
+        {"binary text the reader would cut", "f.plist", AsciiPlist(Bytes("a\0b"), false), false, "",
+         PLIST_FILE_BINARY, "Invalid plist."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,11 +193,19 @@ TEST_F(CPlistXmlTest, FailedSaveLeavesTheTargetAsItWas)
     const SaveCase cases[] = {
         {"not a property list", "hello", PLIST_FILE_XML},
         {"unfinished text", "<plist><dict><key>a</key>", PLIST_FILE_BINARY},
-        // The XML reader keeps nothing after a zero byte of a string.
+        // The XML reader loses what follows a zero byte (in a string it
+        // leaves zero bytes, a key it ends there), in either form.
         {"XML string with a zero byte", Bytes("<plist version=\"1.0\"><string>ab\0cd</string></plist>"),
          PLIST_FILE_BINARY},
         {"XML string of UTF-8 with a zero byte",
          Bytes("<plist version=\"1.0\"><array><string>\xC3\xA9\0x</string></array></plist>"), PLIST_FILE_BINARY},
+        {"XML string of UTF-8 with a zero byte into XML",
+         Bytes("<plist version=\"1.0\"><array><string>\xC3\xA9\0x</string></array></plist>"), PLIST_FILE_XML},
+        {"XML key with a zero byte into XML",
+         Bytes("<plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>"), PLIST_FILE_XML},
+        // The binary reader ends text of plain ASCII at its zero byte.
+        {"ASCII string with a zero byte into XML", AsciiPlist(Bytes("a\0b"), false), PLIST_FILE_XML},
+        {"ASCII key with a zero byte into binary", AsciiPlist(Bytes("a\0b"), true), PLIST_FILE_BINARY},
         // The binary form ends a string or key of plain ASCII at its zero byte.
         {"string in UTF-16 with a zero byte", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_BINARY},
         {"key in UTF-16 with a zero byte", Utf16Plist(std::u16string(u"a\0b", 3), true), PLIST_FILE_BINARY},

@@ -170,6 +170,36 @@ TEST_F(CommandLineRun, StringsTheBinaryFormWouldCutAreRefused)
     EXPECT_NE(ReadFile(out).find(Bytes("<string>a\0b</string>")), std::string::npos);
 }
 
+TEST_F(CommandLineRun, ZeroBytesTheReadersWouldLoseAreRefused)
+{
+    // The binary reader ends text of plain ASCII at a zero byte; the XML
+    // reader loses what follows one anywhere in a document.
+    const wxString out = dir.File("out.plist");
+    const std::string outName = out.utf8_string();
+    const struct
+    {
+        const char* option;
+        std::string input;
+        std::string error;
+    } cases[] = {
+        {"-x", AsciiPlist(Bytes("a\0b"), false), "Invalid plist.\n"},
+        {"-x", Bytes("<plist version=\"1.0\"><string>\xC3\xA9\0x</string></plist>"),
+         "Can't save file, invalid plist:" + outName + "\n"},
+        {"-b", Bytes("<plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>"),
+         "Can't save file, invalid plist:" + outName + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option + c.input);
+        WriteFile(dir.File("in.plist"), c.input);
+        WriteFile(out, "previous contents");
+        std::string err;
+        EXPECT_EQ(RunHeadless(wxString(c.option) + " " + Quote(dir.File("in.plist")) + " " + Quote(out), &err),
+                  255);
+        EXPECT_EQ(err, c.error);
+        EXPECT_EQ(ReadFile(out), "previous contents");
+    }
+}
+
 TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)
 {
     const int limit = static_cast<int>(PlistDepth::kMaxDepth);

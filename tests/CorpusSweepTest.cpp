@@ -8,6 +8,7 @@
 #include "CMyTreeList.h"
 #include "PlistDepth.h"
 #include "PlistHandles.h"
+#include "PlistZeroBytes.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include <wx/log.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -136,8 +138,14 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
     TempDir dir;
     TempDir peerDir;
     const wxString output = dir.File("out.plist");
+    std::size_t refusedForZeroBytes = 0;
     for (const wxString& input : inputs) {
         const std::string peer = PeerMeaning(input, peerDir);
+        // plistutil reads these and loses what follows the zero byte; we
+        // refuse them.
+        const std::string bytes = ReadFile(input);
+        const bool losesZeroBytes = PlistZeroBytes::WouldBeLost(bytes.data(), bytes.size());
+        refusedForZeroBytes += !peer.empty() && losesZeroBytes;
         for (const char* option : {"-x", "-b"}) {
             SCOPED_TRACE((input + " " + option).utf8_string());
             WriteFile(output, "previous contents");
@@ -151,7 +159,7 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
             // Nothing beside the output: no temporary file left.
             EXPECT_EQ(FolderListing(dir.Path()), wxArrayString(1, &output));
             const std::string written = ReadFile(output);
-            if (peer.empty()) {
+            if (peer.empty() || losesZeroBytes) {
                 EXPECT_EQ(status, 255);
                 EXPECT_EQ(written, "previous contents");
                 EXPECT_FALSE(errors.empty()) << "refused without a message";
@@ -162,6 +170,8 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
             EXPECT_EQ(Meaning(written), peer);
         }
     }
+    std::printf("%zu inputs plistutil reads are refused for zero bytes its reader loses\n",
+                refusedForZeroBytes);
 }
 
 // The windows of this process: the file opened into the "XML View", shown
@@ -204,7 +214,10 @@ TEST_F(CorpusSweepWindows, ViewsShowWhatPlistutilReadsAndSayWhyTheyCannot)
     for (const wxString& input : inputs) {
         SCOPED_TRACE(input.utf8_string());
         const std::string peer = PeerMeaning(input, peerDir);
-        const bool binary = ReadFile(input).compare(0, 8, "bplist00") == 0;
+        const std::string bytes = ReadFile(input);
+        const bool binary = bytes.compare(0, 8, "bplist00") == 0;
+        // A binary file whose reader would cut a text is refused.
+        const bool refused = binary && PlistZeroBytes::InBinaryText(bytes.data(), bytes.size());
         watchdog.Start(input);
         Dialogs().AnswerOtherMessages(wxID_OK);
         frame->GetNotebook()->SetSelection(0);
@@ -217,7 +230,7 @@ TEST_F(CorpusSweepWindows, ViewsShowWhatPlistutilReadsAndSayWhyTheyCannot)
         if (!binary && opened) {
             EXPECT_EQ(Text(), ReadFile(input)) << "XML View: a text file is shown as it is";
         }
-        if (!peer.empty()) {
+        if (!peer.empty() && !refused) {
             ASSERT_TRUE(opened);
             EXPECT_TRUE(openMessages.empty());
             EXPECT_EQ(Meaning(Text()), peer) << "XML View";

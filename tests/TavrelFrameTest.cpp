@@ -1,6 +1,7 @@
 // The main window: form, documents, recent files, the two views and closing.
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
+#include "KeyInput.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
 #include "SettingsStore.h"
@@ -68,7 +69,12 @@ protected:
         Pump();
     }
 
-    std::string Text() { return std::string(frame->GetEditor()->GetTextRaw().data()); }
+    // The whole text, zero bytes included.
+    std::string Text()
+    {
+        const wxCharBuffer text = frame->GetEditor()->GetTextRaw();
+        return std::string(text.data(), text.length());
+    }
 
     wxString WriteXml(const wxString& name, const std::string& bytes = kXml)
     {
@@ -399,4 +405,34 @@ TEST_F(TavrelFrameTest, DocumentsNestedTooDeepAreRefusedAndTheTextKept)
     EXPECT_TRUE(frame->GetEditor()->IsModified());
     EXPECT_EQ(Text(), deeper);
     EXPECT_EQ(ReadFile(atLimit), saved);
+}
+
+TEST_F(TavrelFrameTest, ZeroBytesTheReadersWouldLoseAreRefusedAndTheFileKept)
+{
+    // A UTF-16 string of a binary file keeps its zero byte in the XML View,
+    // where the XML reader would lose what follows it: Ctrl+S refuses.
+    const std::string bytes = Utf16Plist(std::u16string(u"\u00E9\0x", 3), false);
+    const wxString path = WriteXml("zero.bplist", bytes);
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    EXPECT_NE(Text().find(Bytes("\xC3\xA9\0x")), std::string::npos);
+    editor->DocumentEnd();
+    TypeText(editor, " ");
+    ASSERT_TRUE(editor->IsModified()) << "typing did not reach the text";
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [this] { return !Dialogs().Shown().empty(); }))
+        << "Ctrl+S showed no message";
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + path);
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(ReadFile(path), bytes);
+    Dialogs().VerifyAndReset();
+
+    // Text of plain ASCII the binary reader would end at its zero byte: the
+    // file is not opened.
+    const wxString ascii = WriteXml("ascii.bplist", AsciiPlist(Bytes("a\0b"), false));
+    editor->SetSavePoint();
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(frame->OpenFile(ascii));
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(frame->GetTitle(), path);
 }

@@ -48,18 +48,14 @@ std::string Bytes(const char (&text)[N])
     return std::string(text, N - 1);
 }
 
-// A binary property list made byte by byte, as other writers make them:
-// one text in UTF-16 (the library itself writes plain ASCII as ASCII), as
-// the only string of an array or as the key of a one-entry dictionary.
-inline std::string Utf16Plist(const std::u16string& text, bool asKey)
+// A binary property list made byte by byte, as other writers make them: one
+// text object (its marker and bytes, fewer than 256 in all) as the only
+// string of an array or as the key of a one-entry dictionary.
+inline std::string OneTextPlist(const std::string& textObject, bool asKey)
 {
     std::string objects = asKey ? std::string("\xD1\x01\x02", 3) : std::string("\xA1\x01", 2);
     const std::size_t textAt = 8 + objects.size();
-    objects += static_cast<char>(0x60 | text.size()); // fewer than 15 units
-    for (char16_t unit : text) {
-        objects += static_cast<char>(unit >> 8);
-        objects += static_cast<char>(unit & 0xFF);
-    }
+    objects += textObject;
     const std::size_t valueAt = 8 + objects.size();
     if (asKey)
         objects += "\x51x";
@@ -75,5 +71,23 @@ inline std::string Utf16Plist(const std::u16string& text, bool asKey)
     trailer[15] = static_cast<char>(count);   // objects
     trailer[31] = static_cast<char>(tableAt); // offset table (below 256)
     return out + trailer;
+}
+
+// One text in UTF-16 (the library itself writes plain ASCII as ASCII).
+inline std::string Utf16Plist(const std::u16string& text, bool asKey)
+{
+    std::string object(1, static_cast<char>(0x60 | text.size())); // fewer than 15 units
+    for (char16_t unit : text) {
+        object += static_cast<char>(unit >> 8);
+        object += static_cast<char>(unit & 0xFF);
+    }
+    return OneTextPlist(object, asKey);
+}
+
+// One text in the one-byte form, fewer than 15 bytes, zero bytes included
+// (the library itself ends such text at a zero byte).
+inline std::string AsciiPlist(const std::string& text, bool asKey)
+{
+    return OneTextPlist(static_cast<char>(0x50 | text.size()) + text, asKey);
 }
 }
