@@ -145,7 +145,10 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
         // refuse them.
         const std::string bytes = ReadFile(input);
         const bool losesZeroBytes = PlistZeroBytes::WouldBeLost(bytes.data(), bytes.size());
-        refusedForZeroBytes += !peer.empty() && losesZeroBytes;
+        if (!peer.empty() && losesZeroBytes) {
+            ++refusedForZeroBytes;
+            std::printf("plistutil reads, we refuse (zero bytes): %s\n", input.utf8_string().c_str());
+        }
         for (const char* option : {"-x", "-b"}) {
             SCOPED_TRACE((input + " " + option).utf8_string());
             WriteFile(output, "previous contents");
