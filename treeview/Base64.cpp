@@ -1,6 +1,7 @@
 #include "Base64.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
