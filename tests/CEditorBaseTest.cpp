@@ -337,8 +337,10 @@ TEST_F(CEditorBaseTest, EachContentOpensItsWindowAndFailedProbesStayQuiet)
     open("bplist");
     EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
 
-    ExpectWindow<HexEditorDialog>("hex editor for an image that does not decode");
+    Dialogs().ExpectMessage(wxID_OK, "the image viewer's own word");
+    ExpectWindow<HexEditorDialog>("hex editor for an image whose size cannot be read");
     open("broken-picture");
+    EXPECT_EQ(Dialogs().LastMessage(), "The image cannot be shown: its size cannot be read.");
     EXPECT_EQ(log.text.utf8_string(), "") << "a failed probe shows no toolkit error";
     Dialogs().ExpectMessage(wxID_OK, "the database viewer's own error");
     ExpectWindow<HexEditorDialog>("hex editor for a database that does not open");

@@ -8,9 +8,14 @@
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/uiaction.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -179,43 +184,179 @@ TEST_F(ImageViewerTest, BytesThatAreNoImageFailToLoad)
     EXPECT_FALSE(viewer.LoadFile(dir.File("missing.png"), "")) << "missing file";
 }
 
-TEST_F(ImageViewerTest, DeclaredSizeIsCheckedBeforeDecoding)
+namespace
 {
-    const std::string png = ReadFile(picture);
-    ASSERT_TRUE(SolidImage(30, 20, *wxRED).SaveFile(dir.File("p.jpg"), wxBITMAP_TYPE_JPEG));
+// `jpeg` with its frame header (at `frame`) declaring `width` x `height`.
+std::string WithFrameSize(std::string jpeg, std::size_t frame, int width, int height)
+{
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xFF);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+// Whether the toolkit's decoder for `type` reads `bytes`, and at what size.
+bool Decodes(const wxString& path, wxBitmapType type, wxSize* size)
+{
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(path, type))
+        return false;
+    *size = image.GetSize();
+    return true;
+}
+
+// The highest resident memory of this process since the last reset, which
+// this resets; -1 where the system does not tell.
+long long PeakMemoryAndReset()
+{
+    long long peak = -1;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            peak = std::stoll(line.substr(6)) * 1024;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return peak;
+}
+}
+
+// Each file is read by the header walk and by the decoder itself: where the
+// decoder gets an image, the walk found its size; where the walk finds none,
+// the decoder fails too. The same files declaring 12000 x 12000 (a 432 MB
+// image from a few hundred bytes) are all refused before decoding.
+TEST_F(ImageViewerTest, TheSizeIsReadAsTheDecoderReadsItAndCheckedBeforeDecoding)
+{
+    ASSERT_TRUE(SolidImage(24, 16, *wxRED).SaveFile(dir.File("p.jpg"), wxBITMAP_TYPE_JPEG));
     const std::string jpeg = ReadFile(dir.File("p.jpg"));
-    // An application segment of 1000 bytes before the frame header.
-    const std::string app = std::string("\xFF\xE1\x03\xEA", 4) + std::string(1000, 'x');
-    // A PNG header declaring 20000 x 20000 pixels, and nothing after it.
-    std::string huge = png.substr(0, 16) + std::string("\0\0\x4E\x20\0\0\x4E\x20", 8);
+    const std::size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    const std::string png = ReadFile(picture);
+
+    using Edit = std::function<std::string(std::string bytes)>;
+    const auto insertAt = [](std::size_t at, std::string what) -> Edit {
+        return [=](std::string bytes) { return bytes.insert(at, what); };
+    };
+    const auto frameKind = [&](char marker) -> Edit {
+        return [=](std::string bytes) { return bytes.replace(sof + 1, 1, 1, marker); };
+    };
+    const Edit none = [](std::string bytes) { return bytes; };
+    const struct
+    {
+        const char* what;
+        Edit edit;
+        bool sized; // the walk finds the frame's size
+    } jpegCases[] = {
+        {"plain", none, true},
+        {"stray zero before the frame", insertAt(sof, std::string(1, '\0')), true},
+        {"stray bytes before the frame", insertAt(sof, "\x12\x34\x56\x00\x01"), true},
+        {"stray bytes right after the start", insertAt(2, std::string("\0\x7F", 2)), true},
+        {"fill bytes before the frame marker", insertAt(sof, "\xFF\xFF\xFF"), true},
+        {"stuffed zero between segments", insertAt(sof, std::string("\xFF\0", 2)), true},
+        {"restart marker between segments", insertAt(sof, "\xFF\xD3"), true},
+        {"comment whose length is below 2", insertAt(sof, std::string("\xFF\xFE\0\0", 4)), true},
+        {"long application segment", insertAt(2, "\xFF\xE1\x03\xEA" + std::string(1000, '\xFF')),
+         true},
+        {"extended frame", frameKind('\xC1'), true},
+        {"progressive frame", frameKind('\xC2'), true},
+        {"lossless frame", frameKind('\xC3'), true},
+        {"arithmetic frame", frameKind('\xC9'), true},
+        {"frame of no height", [&](std::string b) { return b.replace(sof + 5, 2, 2, '\0'); },
+         false},
+        {"frame of no width", [&](std::string b) { return b.replace(sof + 7, 2, 2, '\0'); },
+         false},
+        {"cut inside the frame header", [&](std::string b) { return b.substr(0, sof + 6); },
+         false},
+        {"cut before the frame", [&](std::string b) { return b.substr(0, sof); }, false},
+        {"scan before the frame", insertAt(sof, std::string("\xFF\xDA\0\x02", 4)), false},
+        {"second start before the frame", insertAt(sof, "\xFF\xD8"), false},
+        {"end of image before the frame", insertAt(sof, "\xFF\xD9"), false},
+        {"reserved marker before the frame", insertAt(sof, std::string("\xFF\xF1\0\x02", 4)),
+         false},
+        {"table whose length is below 2", insertAt(sof, std::string("\xFF\xDB\0\x01", 4)), false},
+        {"segment running past the end", insertAt(sof, "\xFF\xE2\xFF\xF0"), false},
+    };
+
+    const wxString file = dir.File("f");
+    for (const auto& c : jpegCases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file, c.edit(jpeg));
+        const ImageHeader::Declared declared = ImageHeader::Read(file);
+        EXPECT_EQ(declared.format, ImageHeader::Format::Jpeg);
+        EXPECT_EQ(declared.size, c.sized ? wxSize(24, 16) : wxSize());
+        wxSize decoded;
+        if (Decodes(file, wxBITMAP_TYPE_JPEG, &decoded)) {
+            EXPECT_TRUE(c.sized) << "the decoder found a frame the walk did not";
+            EXPECT_EQ(decoded, declared.size);
+        }
+    }
+    // The cases as the issue found them: the decoder does read these.
+    for (const char* what : {"plain", "stray zero before the frame", "stray bytes before the frame",
+                             "fill bytes before the frame marker", "long application segment"}) {
+        for (const auto& c : jpegCases)
+            if (c.what == std::string(what)) {
+                WriteFile(file, c.edit(jpeg));
+                imageViewerDialog viewer(frame);
+                ASSERT_TRUE(viewer.LoadFile(file, "")) << what;
+                EXPECT_EQ(viewer.GetViewer()->GetImage().GetSize(), wxSize(24, 16)) << what;
+            }
+    }
+
+    const std::string header = png.substr(0, 8);
     const struct
     {
         const char* what;
         std::string bytes;
-        wxSize size; // (0, 0): no size to read
-    } cases[] = {
-        {"PNG", png, wxSize(200, 100)},
-        {"JPEG", jpeg, wxSize(30, 20)},
-        {"JPEG with a segment before the frame", jpeg.substr(0, 2) + app + jpeg.substr(2), wxSize(30, 20)},
-        {"huge PNG header", huge, wxSize(20000, 20000)},
-        {"truncated PNG", png.substr(0, 20), wxSize()},
-        {"JPEG cut before its frame", jpeg.substr(0, 2) + app, wxSize()},
-        {"text", "no image", wxSize()},
-    };
-    for (const auto& c : cases) {
-        WriteFile(dir.File("f"), c.bytes);
         wxSize size;
-        EXPECT_EQ(ImageHeader::DeclaredSize(dir.File("f"), &size), c.size != wxSize()) << c.what;
-        if (c.size != wxSize()) {
-            EXPECT_EQ(size, c.size) << c.what;
+    } pngCases[] = {
+        {"PNG", png, wxSize(200, 100)},
+        {"chunk before the header", header + std::string("\0\0\0\0tEXt\0\0\0\0", 12) + png.substr(8),
+         wxSize()},
+        {"stray zero before the header", header + std::string(1, '\0') + png.substr(8), wxSize()},
+        {"cut inside the header", png.substr(0, 20), wxSize()},
+    };
+    for (const auto& c : pngCases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file, c.bytes);
+        const ImageHeader::Declared declared = ImageHeader::Read(file);
+        EXPECT_EQ(declared.format, ImageHeader::Format::Png);
+        EXPECT_EQ(declared.size, c.size);
+        wxSize decoded;
+        if (Decodes(file, wxBITMAP_TYPE_PNG, &decoded)) {
+            EXPECT_EQ(decoded, c.size);
         }
     }
 
-    WriteFile(dir.File("huge.png"), huge);
-    imageViewerDialog viewer(frame);
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_FALSE(viewer.LoadFile(dir.File("huge.png"), ""));
-    EXPECT_EQ(Dialogs().LastMessage(), "The image is too large to show: 20000 x 20000 pixels.");
+    // Every JPEG case declaring 12000 x 12000, and a PNG header declaring
+    // 20000 x 20000, stays far below what decoding one would take.
+    std::vector<std::pair<std::string, std::string>> huge;
+    for (const auto& c : jpegCases)
+        huge.emplace_back(c.what, c.edit(WithFrameSize(jpeg, sof, 12000, 12000)));
+    huge.emplace_back("PNG", png.substr(0, 16) + std::string("\0\0\x4E\x20\0\0\x4E\x20", 8) +
+                                 png.substr(24));
+    const long long before = PeakMemoryAndReset();
+    for (const auto& [what, bytes] : huge) {
+        SCOPED_TRACE(what);
+        WriteFile(file, bytes);
+        const ImageHeader::Declared declared = ImageHeader::Read(file);
+        imageViewerDialog viewer(frame);
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_FALSE(viewer.LoadFile(file, ""));
+        EXPECT_FALSE(viewer.GetViewer()->GetImage().IsOk());
+        if (declared.HasSize()) {
+            EXPECT_EQ(Dialogs().LastMessage(),
+                      wxString::Format("The image is too large to show: %d x %d pixels.",
+                                       declared.size.x, declared.size.y));
+        } else {
+            EXPECT_EQ(Dialogs().LastMessage(),
+                      "The image cannot be shown: its size cannot be read.");
+        }
+        Dialogs().VerifyAndReset();
+    }
+    const long long peak = PeakMemoryAndReset();
+    if (before > 0 && peak > 0) {
+        EXPECT_LT(peak - before, 100LL << 20) << "resident memory rose while refusing";
+    }
 }
 
 TEST_F(ImageViewerTest, ExportCopiesTheFileAndViewingNeverWritesIt)

@@ -29,15 +29,22 @@ wndImageViewer::wndImageViewer(wxWindow* parent, wxWindowID id, const wxPoint& p
 bool wndImageViewer::LoadImage(const wxString& path)
 {
     m_bitmap = wxNullBitmap;
-    wxSize declared;
-    if (ImageHeader::DeclaredSize(path, &declared) &&
-        wxInt64(declared.x) * declared.y > kMaxPixels) {
+    const ImageHeader::Declared declared = ImageHeader::Read(path);
+    if (declared.format == ImageHeader::Format::None)
+        return false; // no image this viewer knows
+    if (!declared.HasSize()) {
+        UserMessage::Show(_("The image cannot be shown: its size cannot be read."), "Message");
+        return false;
+    }
+    if (wxInt64(declared.size.x) * declared.size.y > kMaxPixels) {
         UserMessage::Show(wxString::Format(_("The image is too large to show: %d x %d pixels."),
-                                           declared.x, declared.y),
+                                           declared.size.x, declared.size.y),
                           "Message");
         return false;
     }
-    if (!m_image.LoadFile(path, wxBITMAP_TYPE_ANY, -1))
+    // Only the decoder whose header was read: another one could find a size
+    // of its own in the same bytes.
+    if (!m_image.LoadFile(path, declared.BitmapType(), -1))
         return false;
     SetScrollbars(0, 0, 0, 0);
     Refresh();

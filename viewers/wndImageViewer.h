@@ -16,9 +16,9 @@ public:
     // each, whatever the file's own size.
     static constexpr wxInt64 kMaxPixels = 100000000;
 
-    // Reads the image with any registered image handler; false when the file
-    // holds no image the toolkit can decode, or one larger than kMaxPixels
-    // (which is said to the user).
+    // Reads a PNG or JPEG image once its header has told its size; false
+    // when the file holds no image the toolkit can decode, and, said to the
+    // user, when the size cannot be read or is larger than kMaxPixels.
     bool LoadImage(const wxString& path);
 
     // The rectangle (margin included) in which the image is drawn for the
