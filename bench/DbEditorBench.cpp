@@ -3,6 +3,10 @@
 // most 10,001, so the two large tables must take about the same time. Then
 // 2,000 rows of 68,000 characters each (136 MB of text), with the peak
 // memory, beside the sqlite3 program reading the same table to /dev/null.
+// Then two hostile views: 700 columns x 10,000 rows, timed until the window
+// answers again, beside the second it may take; and 1,999 columns x 20,000
+// rows of 256-character values, with the peak memory beside what the grid's
+// bound on cells and characters allows.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CDbEditorDlg.h"
@@ -15,6 +19,7 @@
 #include <wx/wxsqlite3.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 
 using BenchTiming::PeakRise;
@@ -29,6 +34,29 @@ protected:
     int Enter(wxDialog*) override { return wxID_OK; }
     void Exit(wxDialog*) override {}
 };
+
+// A view of `columns` columns and `rows` rows, every value being `value`.
+void MakeWideView(wxSQLite3Database& db, const wxString& name, int columns, int rows,
+                  const wxString& value)
+{
+    wxString select;
+    for (int c = 1; c <= columns; ++c)
+        select += wxString::Format("%sv AS c%d", c > 1 ? ", " : "", c);
+    db.ExecuteUpdate(wxString::Format(
+        "CREATE VIEW %s AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < %d) SELECT %s FROM (SELECT %s AS v FROM n)",
+        name, rows, select, value));
+}
+
+// Shows `table` and waits until the window has drawn it and answers events.
+double ShowUntilAnswering(CDbEditorDlg& viewer, const wxString& table)
+{
+    return Seconds([&] {
+        viewer.ShowTable(table);
+        viewer.Update();
+        wxYield();
+    });
+}
 
 void MakeTable(wxSQLite3Database& db, const wxString& name, int rows)
 {
@@ -60,6 +88,10 @@ int main(int argc, char** argv)
         db.ExecuteUpdate("INSERT INTO notes WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                          "SELECT i + 1 FROM n WHERE i < 2000) SELECT i, hex(zeroblob(34000)) "
                          "FROM n");
+        MakeWideView(db, "wide", 700, static_cast<int>(BenchTiming::Scaled(10000, 1000)),
+                     "'value ' || i");
+        MakeWideView(db, "hostile", 1999, static_cast<int>(BenchTiming::Scaled(20000, 1000)),
+                     "hex(zeroblob(128))");
         db.Commit();
         db.Close();
     }
@@ -81,6 +113,41 @@ int main(int argc, char** argv)
         std::printf("sqlite3 program  %8.1f ms  (the same rows to /dev/null)\n", peer * 1e3);
         BenchTiming::Row("Database viewer: a table of 2,000 values of 68,000 chars", show * 1e3,
                          "sqlite3 program, same rows to /dev/null", peer * 1e3, "ms");
+        {
+            // Memory freed by the table before goes back to the system first,
+            // so that reusing it cannot hide this peak.
+            viewer.ShowTable("small");
+            malloc_trim(0);
+            double hostile = 0;
+            const long long rise =
+                PeakRise([&] { hostile = ShowUntilAnswering(viewer, "hostile"); });
+            const int shown = viewer.GetGrid()->GetNumberRows();
+            // Some 70 bytes a cell and 4 a character, as the grid keeps them.
+            const double bound = (70.0 * double(CDbEditorDlg::kMaxCells) +
+                                  4.0 * double(CDbEditorDlg::kMaxChars)) / 1e6;
+            std::printf("ShowTable hostile %7.1f ms  peak +%.0f MB  (%d x %d shown)\n",
+                        hostile * 1e3, rise / 1e6, shown, viewer.GetGrid()->GetNumberCols());
+            BenchTiming::Row("Database viewer: peak memory, a view of 1,999 columns of 256 chars",
+                             rise / 1e6, "the grid's bound on cells and characters", bound, "MB");
+
+            bool truncated = false;
+            wxString error;
+            const double bare = Seconds([&] {
+                viewer.GetReader().ReadRows(
+                    "hostile", shown, [](const std::vector<wxString>&) {},
+                    [](const std::vector<wxString>&) { return true; }, truncated, error);
+            });
+            BenchTiming::Row("Database viewer: the same view, until the window answers",
+                             hostile * 1e3, "reading the rows shown, without the grid",
+                             bare * 1e3, "ms");
+        }
+        {
+            const double wide = ShowUntilAnswering(viewer, "wide");
+            std::printf("ShowTable wide   %8.1f ms  (%d x %d shown)\n", wide * 1e3,
+                        viewer.GetGrid()->GetNumberRows(), viewer.GetGrid()->GetNumberCols());
+            BenchTiming::Row("Database viewer: a view of 700 columns, until the window answers",
+                             wide * 1e3, "the second it may take", 1000, "ms");
+        }
         for (const char* table : {"small", "capped", "huge"}) {
             const double show = Seconds([&] { viewer.ShowTable(table); });
             std::printf("ShowTable %-6s %8.1f ms  (%d grid rows)\n", table, show * 1e3,

@@ -243,7 +243,10 @@ TEST_F(DbEditorHostileTest, EachOpensOrFailsWithinSecondsAndLeavesTheFilesAlone)
                tables == std::vector<wxString>{"t"} &&
                reader.ReadRows(
                    "t", 10, [](const std::vector<wxString>&) {},
-                   [&](const std::vector<wxString>& cells) { words.push_back(cells[0]); },
+                   [&](const std::vector<wxString>& cells) {
+                       words.push_back(cells[0]);
+                       return true;
+                   },
                    truncated, error) &&
                words == std::vector<wxString>{"ahead", "of", "the log"};
     }));
@@ -318,6 +321,113 @@ TEST_F(DbEditorHostileTest, CancelOrCtrlQStopAnEndlessQuery)
                 viewer.Close();
             }
         });
+        Dialogs().VerifyAndReset();
+    }
+}
+
+namespace
+{
+// A view of `columns` columns named c1, c2, ... and `rows` rows, each value
+// being `value` (SQL over the row number i).
+wxString WideView(const wxString& name, int columns, int rows, const wxString& value)
+{
+    wxString select;
+    for (int c = 1; c <= columns; ++c)
+        select += wxString::Format("%sv AS c%d", c > 1 ? ", " : "", c);
+    return wxString::Format("CREATE VIEW %s AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                            "SELECT i + 1 FROM n WHERE i < %d) SELECT %s FROM (SELECT %s AS v "
+                            "FROM n)",
+                            name, rows, select, value);
+}
+}
+
+// Two thousand columns of 256-character values took the grid past 1.6 GB:
+// whatever the view, the grid keeps no more cells and characters than its
+// bound, fills up to it, and says that it shows only the first rows.
+TEST_F(DbEditorHostileTest, TheGridKeepsABoundedPartOfAHugeViewAndSaysSo)
+{
+    TempDir own;
+    const wxString path = own.File("wide.sqlite");
+    MakeDatabase(path, {WideView("long_values", 1999, 20000, "hex(zeroblob(128))"),
+                        WideView("short_values", 1999, 20000, "i % 10"),
+                        WideView("ordinary", 5, 20, "i")});
+    EXPECT_LT(ReadFile(path).size(), 64u * 1024) << "a small file";
+
+    CDbEditorDlg viewer(frame);
+    ASSERT_TRUE(viewer.LoadFile(path, ""));
+    viewer.Show();
+    wxGrid* grid = viewer.GetGrid();
+    for (const char* view : {"long_values", "short_values"}) {
+        SCOPED_TRACE(view);
+        Dialogs().ExpectMessage(wxID_OK);
+        Select(viewer, view);
+        const long long rows = grid->GetNumberRows(), columns = grid->GetNumberCols();
+        ASSERT_EQ(columns, 1999);
+        ASSERT_GT(rows, 0);
+        long long chars = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                chars += grid->GetCellValue(r, c).length();
+        EXPECT_LE(rows * columns, CDbEditorDlg::kMaxCells);
+        EXPECT_LE(chars, CDbEditorDlg::kMaxChars);
+        // Filled up to the bound: one more row of the same would not fit.
+        EXPECT_TRUE((rows + 1) * columns > CDbEditorDlg::kMaxCells ||
+                    chars + chars / rows > CDbEditorDlg::kMaxChars);
+        EXPECT_EQ(Dialogs().LastMessage(),
+                  wxString::Format("The table is too large to show whole: only its first %lld "
+                                   "rows are shown here.",
+                                   rows));
+        for (int c = 0; c < columns; ++c)
+            ASSERT_LE(grid->GetColSize(c), CDbEditorDlg::kMaxColumnWidth) << c;
+        Dialogs().VerifyAndReset();
+    }
+    // An ordinary view shows whole, without a word.
+    Select(viewer, "ordinary");
+    EXPECT_EQ(grid->GetNumberRows(), 20);
+    EXPECT_EQ(grid->GetCellValue(19, 4), "20");
+    EXPECT_TRUE(Dialogs().Shown().empty());
+}
+
+// SQLite's reason shows once, not after the name of its error code that
+// mostly says the same ("database disk image is malformed[11]: database disk
+// image is malformed").
+TEST_F(DbEditorHostileTest, ADatabaseErrorSaysItsReasonOnce)
+{
+    TempDir own;
+    const wxString path = own.File("damaged.sqlite");
+    MakeDatabase(path, {"CREATE TABLE t (x TEXT)",
+                        "INSERT INTO t WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                        "FROM n WHERE i < 2000) SELECT hex(zeroblob(50)) FROM n"});
+    // The table's first page (the second of the file) becomes noise; the
+    // list of tables on the first page stays sound.
+    std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    bytes.replace(4096, 4096, std::string(4096, '\xA5'));
+    WriteFile(path, bytes);
+
+    const struct
+    {
+        const char* what;
+        wxString file;
+        const char* table; // null: opening fails
+        const char* message;
+    } cases[] = {
+        {"damaged table", path, "t", "database disk image is malformed"},
+        {"no database", folder + "/text.sqlite", nullptr, "file is not a database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDbEditorDlg viewer(frame);
+        Dialogs().ExpectMessage(wxID_OK);
+        if (c.table) {
+            ASSERT_TRUE(viewer.LoadFile(c.file, ""));
+            Select(viewer, c.table);
+        } else {
+            EXPECT_FALSE(viewer.LoadFile(c.file, ""));
+        }
+        ASSERT_EQ(Dialogs().Shown().size(), 1u);
+        EXPECT_EQ(Dialogs().Shown()[0].title, "Database Error");
+        EXPECT_EQ(Dialogs().LastMessage(), c.message);
         Dialogs().VerifyAndReset();
     }
 }

@@ -1,5 +1,6 @@
 #include "CDbEditorDlg.h"
 
+#include "DbGridFill.h"
 #include "SideWindow.h"
 #include "UserMessage.h"
 
@@ -122,39 +123,26 @@ bool CDbEditorDlg::ShowTable(const wxString& name)
         m_grid->DeleteCols(0, m_grid->GetNumberCols());
 
     // Each row goes straight into the grid: no second copy of the table.
-    int rows = 0;
-    bool multiLine = false;
-    const auto addColumns = [&](const std::vector<wxString>& labels) {
-        m_grid->AppendCols(int(labels.size()));
-        for (size_t c = 0; c < labels.size(); ++c)
-            m_grid->SetColLabelValue(int(c), labels[c]);
-    };
-    const auto addRow = [&](const std::vector<wxString>& cells) {
-        m_grid->AppendRows(1);
-        for (size_t c = 0; c < cells.size(); ++c) {
-            multiLine = multiLine || cells[c].Contains("\n");
-            m_grid->SetCellValue(rows, int(c), cells[c]);
-        }
-        ++rows;
-    };
+    DbGridFill fill(*m_grid, kMaxCells, kMaxChars, kMaxColumnWidth);
+    const auto addColumns = [&](const std::vector<wxString>& labels) { fill.AddColumns(labels); };
+    const auto addRow = [&](const std::vector<wxString>& cells) { return fill.AddRow(cells); };
 
     m_progress->Begin(wxString::Format(_("Reading \"%s\"..."), name));
     bool truncated = false;
     wxString error;
     const bool ok = m_db.ReadRows(name, kMaxRows, addColumns, addRow, truncated, error);
     if (ok) {
-        if (truncated)
+        if (fill.IsFull())
+            UserMessage::Show(
+                wxString::Format(_("The table is too large to show whole: only its first %d "
+                                   "rows are shown here."),
+                                 fill.Rows()),
+                "Message");
+        else if (truncated)
             UserMessage::Show(
                 _("The table contain more than 10000 rows, only show 10000 rows here."),
                 "Message");
-        // Measuring every row's height costs more than all the rest together
-        // and changes nothing while each value is one line high.
-        m_grid->AutoSizeColumns(false);
-        for (int c = 0; c < m_grid->GetNumberCols(); ++c)
-            if (m_grid->GetColSize(c) > kMaxColumnWidth)
-                m_grid->SetColSize(c, kMaxColumnWidth);
-        if (multiLine)
-            m_grid->AutoSizeRows(false);
+        fill.SizeColumnsAndRows();
     } else if (!m_progress->QuitRequested()) {
         ShowDatabaseError(error);
     }

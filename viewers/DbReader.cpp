@@ -108,6 +108,26 @@ wxString DbReader::ImmutableUri(const wxString& path)
     return uri + "?immutable=1";
 }
 
+wxString DbReader::ErrorText(int code, const char* message)
+{
+    if (message && *message)
+        return wxString::FromUTF8(message);
+    return wxString::FromUTF8(sqlite3_errstr(code));
+}
+
+wxString DbReader::ErrorText(const wxSQLite3Exception& error)
+{
+    // The wrapper's text is "<name of the code>[<code>]: <message>".
+    const wxString text = error.GetMessage();
+    const wxString prefix = wxSQLite3Exception::ErrorCodeAsString(error.GetExtendedErrorCode()) +
+                            wxString::Format("[%d]: ", error.GetExtendedErrorCode());
+    wxString message;
+    if (!text.StartsWith(prefix, &message))
+        return text;
+    return message.empty() ? wxSQLite3Exception::ErrorCodeAsString(error.GetExtendedErrorCode())
+                           : message;
+}
+
 wxString DbReader::CellText(const char* utf8, size_t length)
 {
     size_t at = 0;
@@ -152,7 +172,7 @@ bool DbReader::Open(const wxString& path, wxString& error)
         m_connection->Open(uri, wxEmptyString,
                            WXSQLITE_OPEN_READONLY | WXSQLITE_OPEN_URI);
     } catch (const wxSQLite3Exception& e) {
-        error = e.GetMessage();
+        error = ErrorText(e);
         m_connection.reset();
         return false;
     }
@@ -219,7 +239,7 @@ bool DbReader::ReadNames(const wxString& type, std::vector<wxString>& names, wxS
     } catch (const wxSQLite3Exception& e) {
         error = StopReason(e.GetErrorCode());
         if (error.empty())
-            error = e.GetMessage();
+            error = ErrorText(e);
         return false;
     }
     return true;
@@ -236,7 +256,7 @@ bool DbReader::ReadRows(const wxString& name, int maxRows, const ColumnsSink& co
     const auto fail = [&](int code) {
         error = StopReason(code);
         if (error.empty())
-            error = wxSQLite3Exception(code, wxString::FromUTF8(sqlite3_errmsg(db))).GetMessage();
+            error = ErrorText(code, sqlite3_errmsg(db));
         return false;
     };
 
@@ -277,7 +297,10 @@ bool DbReader::ReadRows(const wxString& name, int maxRows, const ColumnsSink& co
                 return fail(SQLITE_NOMEM);
             cells[c] = text ? CellText(text, size_t(sqlite3_column_bytes(raw, c))) : wxString();
         }
-        row(cells);
+        if (!row(cells)) {
+            truncated = true;
+            return true;
+        }
         ++rows;
     }
     if (rc != SQLITE_DONE)

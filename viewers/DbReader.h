@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class wxSQLite3Exception;
+
 // How far one query may go before it is stopped.
 struct DbQueryLimits
 {
@@ -58,11 +60,12 @@ public:
 
     // Reads the table or view `name`: its column labels, then at most
     // `maxRows` rows, one call each, with every value cut to what a cell
-    // shows (NULL as ""). `truncated` tells whether there were more rows.
-    // A failed or stopped query returns false with the reason in `error`;
-    // the calls made until then stand.
+    // shows (NULL as ""). A row call returning false takes no more rows.
+    // `truncated` tells whether there were rows left unread. A failed or
+    // stopped query returns false with the reason in `error`; the calls made
+    // until then stand.
     using ColumnsSink = std::function<void(const std::vector<wxString>& labels)>;
-    using RowSink = std::function<void(const std::vector<wxString>& cells)>;
+    using RowSink = std::function<bool(const std::vector<wxString>& cells)>;
     bool ReadRows(const wxString& name, int maxRows, const ColumnsSink& columns,
                   const RowSink& row, bool& truncated, wxString& error);
 
@@ -79,6 +82,11 @@ public:
     // in a file name must not start the URI's query or fragment). Empty
     // when the path has no name in the file system's encoding.
     static wxString ImmutableUri(const wxString& path);
+    // The reason of a failure for the user: SQLite's message, said once.
+    // The toolkit wrapper's text puts the name of the error code before it,
+    // which is mostly the same words again.
+    static wxString ErrorText(const wxSQLite3Exception& error);
+    static wxString ErrorText(int code, const char* message);
     // What a cell shows of a value of `length` UTF-8 bytes.
     static wxString CellText(const char* utf8, size_t length);
 
