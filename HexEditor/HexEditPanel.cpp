@@ -462,11 +462,15 @@ void HexEditPanel::OnChar(wxKeyEvent& event)
     if (m_CursorMoved) {
         EnsureCursorVisible();
         PropagateCursor(-1);
-        UpdateStatus();
         m_NeedRefresh = true;
     }
-    if (m_NeedRefresh)
+    if (m_NeedRefresh) {
+        // Also after a change that leaves the cursor where it was (the last
+        // byte typed over, a byte removed or inserted): the size and the
+        // values at the cursor changed all the same.
+        UpdateStatus();
         m_DrawArea->Refresh();
+    }
 }
 
 void HexEditPanel::OnLeftDown(wxMouseEvent& event)

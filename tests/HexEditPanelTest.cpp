@@ -3,6 +3,7 @@
 #include "FileContentBase.h"
 #include "HexEditPanel.h"
 #include "HexPanelHelpers.h"
+#include "KeyInput.h"
 #include "TestSupport.h"
 
 #include <wx/checkbox.h>
@@ -435,4 +436,41 @@ TEST_F(HexEditPanelTest, TinyWindowPaintsWithoutLayout)
     EXPECT_GT(paints, 0);
     EXPECT_EQ(panel->GetLineBytes(), 1u);
     EXPECT_EQ(panel->LineText(0), "00000000:  74   t");
+}
+
+// Real keys. The status line and the value preview follow every change, also
+// one after which the cursor cannot move: typing over the last byte, removing
+// or inserting a byte.
+TEST_F(HexEditPanelTest, StatusAndPreviewFollowChangesWhereTheCursorStays)
+{
+    struct Case
+    {
+        int key;           // pressed first
+        bool tab;          // then TAB into the character column
+        const char* typed; // then typed
+        std::string bytes;
+        const char* status;
+        const char* byteValue;
+        const char* wordValue; // big-endian
+    } cases[] = {
+        {WXK_END, true, "Z", "ABCZ", "Position: 3 / 3 ( 100% )", "90", "-"},
+        {WXK_END, false, "7E", "ABC\x7E", "Position: 3 / 3 ( 100% )", "126", "-"},
+        {WXK_DELETE, false, "", "BCD", "Position: 0 / 2 ( 0% )", "66", "16963"},
+        {WXK_INSERT, false, "", std::string("\0ABCD", 5), "Position: 0 / 4 ( 0% )", "0", "65"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status + std::string(" after ") + c.typed);
+        if (frame)
+            frame->Destroy();
+        Open("ABCD");
+        PressKey(panel->DrawArea(), c.key);
+        if (c.tab)
+            PressKey(panel->DrawArea(), WXK_TAB);
+        if (*c.typed)
+            TypeText(panel->DrawArea(), c.typed);
+        EXPECT_EQ(Bytes(), c.bytes);
+        EXPECT_EQ(panel->StatusText(), c.status);
+        EXPECT_EQ(panel->PreviewText(0), c.byteValue);
+        EXPECT_EQ(panel->PreviewText(1), c.wordValue);
+    }
 }
