@@ -1,10 +1,12 @@
 #include "SettingsStore.h"
 
+#include "StoredConfig.h"
+
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
-std::unique_ptr<wxFileConfig> g_config;
+std::unique_ptr<StoredConfig> g_config;
 std::unique_ptr<tmWindowPosition> g_windowPosition;
 
 namespace SettingsStore
@@ -32,14 +34,12 @@ void Create()
     wxFileName::Mkdir(Folder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     g_windowPosition.reset();
-    g_config = std::make_unique<wxFileConfig>("Tavrel", "Kelmora", SettingsFile(), wxString(),
-                                              wxCONFIG_USE_LOCAL_FILE);
+    g_config = std::make_unique<StoredConfig>(SettingsFile());
     g_windowPosition = std::make_unique<tmWindowPosition>();
 
     // Window persistence keeps its own file; two configurations on one file
     // would overwrite each other's keys.
-    delete wxConfigBase::Set(new wxFileConfig("Tavrel", "Kelmora", WindowsFile(), wxString(),
-                                              wxCONFIG_USE_LOCAL_FILE));
+    delete wxConfigBase::Set(new StoredConfig(WindowsFile()));
 }
 
 wxString ReadTempFolder()
@@ -60,5 +60,10 @@ void Destroy()
     g_windowPosition.reset();
     Flush();
     g_config.reset();
+    // Window persistence wrote the side windows' positions as they closed.
+    if (wxConfigBase* windows = wxConfigBase::Set(nullptr)) {
+        windows->Flush();
+        delete windows;
+    }
 }
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The process-wide settings store and window-position store. Both are made
 // once the toolkit is up (a file configuration cannot be built before the
-// application object) and live until the process ends.
+// application object) and end in its exit hook, while the toolkit still
+// runs: nothing of them is left for the process's own exit.
+#include "StoredConfig.h"
 #include "tmWindowPosition.h"
-
-#include <wx/fileconf.h>
 
 #include <memory>
 
-extern std::unique_ptr<wxFileConfig> g_config;
+extern std::unique_ptr<StoredConfig> g_config;
 extern std::unique_ptr<tmWindowPosition> g_windowPosition;
 
 namespace SettingsStore
@@ -28,8 +28,10 @@ void Create();
 // Folder" relative to the current group (which the window-position store left
 // at "/Settings"), or the system's temporary folder. Never written back.
 wxString ReadTempFolder();
-// Writes what g_config holds to its file.
+// Writes what g_config holds to its file, when it changed. A failure is not
+// reported: the settings stay in memory and the next flush tries again.
 void Flush();
-// Drops both stores, window positions first.
+// Drops both stores, window positions first, and writes what the stores and
+// the toolkit's window persistence hold. Nothing is written after it.
 void Destroy();
 }

@@ -86,5 +86,6 @@ int TavrelApp::OnExit()
     // Copies of the document's values must not outlive the program.
     HandOverFile::RemovePrivateFolder();
     PrintSettings::Destroy();
+    SettingsStore::Destroy();
     return 0;
 }

@@ -3,12 +3,15 @@
 #include "Resources.h"
 #include "TestSupport.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,5 +214,57 @@ TEST_F(ProgramStartTest, CommandLineMessagesAreBoxesOfTheWindowProgramWithADispl
                   0);
         EXPECT_EQ(program.Wait(), 255);
         EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
+    }
+}
+
+// Quitting with settings the program cannot write, or read only in part:
+// no box, no crash, the exit status 0 and no temporary file beside them.
+TEST_F(ProgramStartTest, QuitsCleanlyWithUnwritableOrDamagedSettings)
+{
+    const wxString document = dir.File("doc.plist");
+    WriteFile(document, SamplePlistXml());
+    const wxString folder = dir.File("config/Tavrel");
+    struct Case
+    {
+        const char* name;
+        const char* settings; // nullptr: settings.conf and windows.conf are folders
+        std::vector<wxString> names;
+    } cases[] = {
+        {"unwritable", nullptr, {"settings.conf", "windows.conf"}},
+        {"damaged", "[Settings]\n=novalue\n[Recent File List]\nfile1=/kept/file.plist\n[Settings]\n",
+         {"settings.conf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxFileName::Rmdir(dir.File("config"), wxPATH_RMDIR_RECURSIVE);
+        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        if (c.settings) {
+            WriteFile(folder + "/settings.conf", c.settings);
+        } else {
+            ASSERT_TRUE(wxFileName::Mkdir(folder + "/settings.conf"));
+            ASSERT_TRUE(wxFileName::Mkdir(folder + "/windows.conf"));
+        }
+        RunningProgram program(dir.Path(), "env HOME=" + Quote(dir.Path()) + " XDG_CONFIG_HOME=" +
+                                               Quote(dir.File("config")) + " " +
+                                               Quote(ProgramPath()) + " " + Quote(document));
+        const unsigned long window = program.WindowTitled(document);
+        ASSERT_NE(window, 0u) << "the main window never appeared";
+        EXPECT_EQ(TestSupport::Run(
+                      wxString::Format("xdotool windowfocus --sync %lu key alt+F4", window)),
+                  0);
+        EXPECT_EQ(program.Wait(), 0) << "a box waits, or the program crashed";
+
+        std::vector<wxString> names;
+        wxDir listing(folder);
+        wxString name;
+        for (bool more = listing.GetFirst(&name); more; more = listing.GetNext(&name))
+            names.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        if (c.settings) {
+            const std::string written = ReadFile(folder + "/settings.conf");
+            EXPECT_NE(written.find("/kept/file.plist"), std::string::npos) << written;
+            EXPECT_NE(written.find("MainFrame="), std::string::npos) << written;
+        }
     }
 }

@@ -2,14 +2,40 @@
 #include "SettingsStore.h"
 #include "TestSupport.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace TestSupport;
 
 namespace
 {
+// Counts the warnings and errors logged while it is the log target.
+class LogCounter : public wxLog
+{
+public:
+    LogCounter() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCounter() override { wxLog::SetActiveTarget(m_previous); }
+    int Count() const { return m_count; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            ++m_count;
+    }
+
+private:
+    wxLog* m_previous;
+    int m_count = 0;
+};
+
 wxSize Screen()
 {
     return wxSize(wxSystemSettings::GetMetric(wxSYS_SCREEN_X),
@@ -28,6 +54,23 @@ protected:
     {
         SettingsStore::Destroy();
         GuiTest::TearDown();
+    }
+    // Starts the stores again on the files as they are now.
+    void Reopen()
+    {
+        SettingsStore::Destroy();
+        SettingsStore::Create();
+    }
+    // The names in the settings folder.
+    static std::vector<wxString> FolderNames()
+    {
+        std::vector<wxString> names;
+        wxDir dir(SettingsStore::Folder());
+        wxString name;
+        for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name))
+            names.push_back(name);
+        std::sort(names.begin(), names.end());
+        return names;
     }
     // A store that last saved positions on a screen of `size`.
     void StoredScreen(const wxSize& size)
@@ -162,4 +205,111 @@ TEST_F(SettingsStoreTest, WindowPersistenceUsesItsOwnFile)
               std::string::npos);
     EXPECT_NE(ReadFile(SettingsStore::WindowsFile()).find("Persistent_Options"),
               std::string::npos);
+}
+
+// Damaged files that stopped the toolkit's parser at an assertion: every
+// sound line is read, and the file is not rewritten while no setting
+// changes.
+TEST_F(SettingsStoreTest, DamagedFilesAreReadAsFarAsTheyAreSound)
+{
+    struct Case
+    {
+        const char* text;
+        const char* key; // a setting that must be read
+        const char* value;
+    } cases[] = {
+        {"[Settings]\n=novalue\nMainFrame=1;2;300;200\n", "/Settings/MainFrame", "1;2;300;200"},
+        {"[Settings]\n  = x\n\\ =y\nA=1\n", "/Settings/A", "1"},
+        // A group named twice: its later lines belong to it all the same.
+        {"[Settings]\nA=1\n[Recent File List]\nfile1=/x\n[Settings]\nB=2\n", "/Settings/B", "2"},
+        {"[Settings]\nA=1\n[Recent File List]\nfile1=/x\n[settings]\nB=2\n", "/Recent File List/file1",
+         "/x"},
+        {"[Settings/Options]\nTemporary Folder=/t\n[Settings]\n[Settings/Options/]\n=\n",
+         "/Settings/Options/Temporary Folder", "/t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsStore::Destroy();
+        WriteFile(SettingsStore::SettingsFile(), c.text);
+        SettingsStore::Create();
+        EXPECT_EQ(g_config->Read(c.key, "(missing)"), c.value);
+        SettingsStore::Flush();
+        Reopen();
+        EXPECT_EQ(ReadFile(SettingsStore::SettingsFile()), c.text) << "rewritten without a change";
+    }
+
+    // A changed setting writes the sound lines and the change.
+    g_config->Write("/Settings/C", "3");
+    SettingsStore::Flush();
+    Reopen();
+    EXPECT_EQ(g_config->Read("/Settings/Options/Temporary Folder", ""), "/t");
+    EXPECT_EQ(g_config->Read("/Settings/C", ""), "3");
+    EXPECT_EQ(ReadFile(SettingsStore::SettingsFile()).find("\n=\n"), std::string::npos);
+}
+
+// The toolkit's own parser checks the sound text: no line combination of
+// these makes it assert (the test's assert handler fails the test), and a
+// text it takes as it is passes unchanged.
+TEST(StoredConfigTest, SoundTextNeverStopsTheParserAndKeepsWhatItTakes)
+{
+    const char* const lines[] = {"[a]", "[A]", "[/a/]", "[a/b]", "[a/./b]", "[./a]", "[a/..]", "[]",
+                                 "[", "=", "\\ =1", "k=1", "k", "[a\\]]", "#c", ""};
+    const auto parse = [](const std::string& text, int* asserts) {
+        static int* s_asserts;
+        s_asserts = asserts;
+        const wxAssertHandler_t previous = wxSetAssertHandler(
+            [](const wxString&, int, const wxString&, const wxString&, const wxString&) {
+                ++*s_asserts;
+            });
+        {
+            wxLogNull quiet;
+            wxMemoryInputStream in(text.data(), text.size());
+            wxFileConfig config(in, wxConvUTF8);
+            config.DisableAutoSave();
+            config.Write("/a/k", "v"); // writing into a group read from the text
+        }
+        wxSetAssertHandler(previous);
+    };
+    int changed = 0, stopped = 0;
+    for (const char* first : lines)
+        for (const char* second : lines)
+            for (const char* third : lines) {
+                const std::string text = std::string(first) + "\n" + second + "\n" + third + "\n";
+                const std::string sound =
+                    StoredConfig::SoundText(wxString::FromUTF8(text)).utf8_string();
+                int asserts = 0;
+                parse(sound, &asserts);
+                EXPECT_EQ(asserts, 0) << "sound text:\n" << sound;
+                int raw = 0;
+                parse(text, &raw);
+                stopped += raw > 0;
+                if (raw == 0 && sound != text && ++changed < 5)
+                    ADD_FAILURE() << "a text the parser takes was changed:\n" << text;
+            }
+    EXPECT_GT(stopped, 0); // the table does hold damaged texts
+}
+
+// Settings files that cannot be written: nothing is reported, the values
+// stay in memory, no temporary file is left and nothing is written after
+// the stores are gone.
+TEST_F(SettingsStoreTest, UnwritableFilesAreLeftAloneQuietly)
+{
+    SettingsStore::Destroy();
+    ASSERT_TRUE(wxFileName::Mkdir(SettingsStore::SettingsFile()));
+    ASSERT_TRUE(wxFileName::Mkdir(SettingsStore::WindowsFile()));
+    LogCounter logged;
+    SettingsStore::Create();
+    g_config->Write("/Settings/MainFrame", "1;2;3;4");
+    wxConfigBase::Get()->Write("/Persistent_Options/Window/textEditor/x", 5);
+    SettingsStore::Flush();
+    EXPECT_FALSE(g_config->Flush());
+    EXPECT_FALSE(wxConfigBase::Get()->Flush());
+    EXPECT_EQ(g_config->Read("/Settings/MainFrame", ""), "1;2;3;4");
+    SettingsStore::Destroy();
+    EXPECT_FALSE(g_config);
+    EXPECT_EQ(wxConfigBase::Get(false), nullptr);
+    EXPECT_EQ(FolderNames(), (std::vector<wxString>{"settings.conf", "windows.conf"}));
+    EXPECT_EQ(logged.Count(), 0);
+    EXPECT_TRUE(Dialogs().Shown().empty());
+    SettingsStore::Create();
 }
