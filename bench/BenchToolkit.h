@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 
 #include <cstdio>
 
@@ -22,4 +23,13 @@ inline bool Start(int& argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     return true;
 }
+
+// Answers every modal dialog (a notice, a count of replacements) with OK, so
+// a benchmark runs unattended.
+class AnswerOk : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog*) override { return wxID_OK; }
+    void Exit(wxDialog*) override {}
+};
 }

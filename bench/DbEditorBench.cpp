@@ -14,7 +14,6 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/wxsqlite3.h>
 
@@ -27,14 +26,6 @@ using BenchTiming::Seconds;
 
 namespace
 {
-// Answers the row-limit notice, so the benchmark runs unattended.
-class AnswerOk : public wxModalDialogHook
-{
-protected:
-    int Enter(wxDialog*) override { return wxID_OK; }
-    void Exit(wxDialog*) override {}
-};
-
 // A view of `columns` columns and `rows` rows, every value being `value`.
 void MakeWideView(wxSQLite3Database& db, const wxString& name, int columns, int rows,
                   const wxString& value)
@@ -73,7 +64,7 @@ int main(int argc, char** argv)
 {
     if (!BenchToolkit::Start(argc, argv))
         return 2;
-    AnswerOk answer;
+    BenchToolkit::AnswerOk answer;
     answer.Register();
 
     const wxString path = wxFileName::CreateTempFileName("tavrel-dbbench");

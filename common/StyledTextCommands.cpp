@@ -1,13 +1,8 @@
 #include "StyledTextCommands.h"
 
-#include "ModelessWindow.h"
 #include "TavrelIds.h"
 
-#include <wx/dialog.h>
-#include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,11 +11,6 @@ namespace
 {
 constexpr int kBookmarkMarker = 0;
 constexpr int kBookmarkMask = 1 << kBookmarkMarker;
-
-void Report(const wxString& text, const wxString& caption)
-{
-    wxMessageBox(text, caption, wxOK | wxCENTRE);
-}
 
 // Restores read-only mode after the editor changed its own text.
 class WritableScope
@@ -404,185 +394,6 @@ void StyledTextCommands::OnCharAdded(wxStyledTextEvent& event)
         return;
     SetLineIndentation(line, indent);
     GotoPos(GetLineIndentPosition(line));
-}
-
-// ---- find and replace ------------------------------------------------------
-
-void StyledTextCommands::OpenFindDialog(const wxString& title, int style)
-{
-    if (m_findDialog) {
-        m_findDialog->Destroy();
-        m_findDialog = nullptr;
-    }
-    m_findData.SetFindString(GetSelectedText());
-    m_findDialog = ModelessWindow::ShowFindDialog(this, &m_findData, title, style);
-}
-
-void StyledTextCommands::OnFind(wxCommandEvent&)
-{
-    OpenFindDialog("Find", 0);
-}
-
-void StyledTextCommands::OnReplace(wxCommandEvent&)
-{
-    OpenFindDialog("Find and Replace", wxFR_REPLACEDIALOG);
-}
-
-void StyledTextCommands::OnFindDialogClose(wxFindDialogEvent&)
-{
-    // Only the one open dialog can close: opening another destroys it.
-    if (m_findDialog)
-        m_findDialog->Destroy();
-    m_findDialog = nullptr;
-}
-
-void StyledTextCommands::ShowNotFound()
-{
-    Report(_("Not found: ") + m_findText, _("Result"));
-}
-
-void StyledTextCommands::TakeFindRequest(const wxFindDialogEvent& event)
-{
-    m_findText = event.GetFindString();
-    m_searchFlags = 0;
-    if (m_findText.empty())
-        return;
-    const int flags = event.GetFlags();
-    if (flags & wxFR_WHOLEWORD)
-        m_searchFlags |= wxSTC_FIND_WHOLEWORD;
-    if (flags & wxFR_MATCHCASE)
-        m_searchFlags |= wxSTC_FIND_MATCHCASE;
-    m_searchUp = (flags & wxFR_DOWN) ? 0 : 1;
-    if (!DoFindNext())
-        ShowNotFound();
-}
-
-void StyledTextCommands::OnFindDialogFind(wxFindDialogEvent& event)
-{
-    TakeFindRequest(event);
-}
-
-void StyledTextCommands::OnFindDialogNext(wxFindDialogEvent& event)
-{
-    TakeFindRequest(event);
-}
-
-void StyledTextCommands::OnFindNext(wxCommandEvent& event)
-{
-    if (m_findText.empty()) {
-        OnFind(event);
-        return;
-    }
-    if (!DoFindNext())
-        ShowNotFound();
-}
-
-int StyledTextCommands::Search(int from, int to, int* matchEnd)
-{
-    const int length = GetTextLength();
-    // Out of the text there is nothing to find; the control would read a
-    // reversed range as a search in the other direction.
-    if (from < 0 || from > length || to < 0 || to > length)
-        return -1;
-    return FindText(from, to, m_findText, m_searchFlags, matchEnd);
-}
-
-bool StyledTextCommands::DoFindNext()
-{
-    if (m_findText.empty())
-        return false;
-
-    const int length = GetTextLength();
-    int end = -1;
-    int start;
-    if (!m_searchUp) {
-        start = Search(GetCurrentPos() + 1, length, &end);
-        if (start < 0) {
-            start = Search(0, length, &end);
-            if (start < 0)
-                return false;
-            wxBell();
-        }
-    } else {
-        start = Search(GetCurrentPos() - 1, 0, &end);
-        if (start < 0) {
-            start = Search(length, 0, &end);
-            if (start < 0)
-                return false;
-            wxBell();
-        }
-    }
-
-    const int line = LineFromPosition(start);
-    const int half = LinesOnScreen() / 2;
-    const int lastLine = std::max(0, GetLineCount() - 1);
-    const int first = line - half;
-    const int last = line + half;
-    // Unfold around the match; the match's own line always, or a match
-    // inside a folded region would be selected unseen.
-    for (int l = first; l <= last; l += 2)
-        if (l >= 0 && l <= lastLine)
-            EnsureVisible(l);
-    EnsureVisible(line);
-
-    GotoLine(std::clamp(first, 0, lastLine));
-    GotoLine(std::clamp(last, 0, lastLine));
-    GotoLine(line);
-    SetSelection(start, end);
-    return true;
-}
-
-void StyledTextCommands::OnFindDialogReplace(wxFindDialogEvent& event)
-{
-    m_findText = event.GetFindString();
-    const wxString replacement = event.GetReplaceString();
-    if (m_findText.empty()) {
-        ShowNotFound();
-        return;
-    }
-    if (GetSelectedText() == m_findText || DoFindNext()) {
-        if (!GetReadOnly()) {
-            TargetFromSelection();
-            ReplaceTarget(replacement);
-        }
-        DoFindNext();
-        return;
-    }
-    ShowNotFound();
-}
-
-void StyledTextCommands::OnFindDialogReplaceAll(wxFindDialogEvent& event)
-{
-    m_findText = event.GetFindString();
-    const wxString replacement = event.GetReplaceString();
-
-    int length = GetTextLength();
-    int pos = -1;
-    // An empty search text matches everywhere and nowhere; treat it as no
-    // match, or the loop below would never end.
-    if (!m_findText.empty()) {
-        SetTargetStart(0);
-        SetTargetEnd(length);
-        pos = SearchInTarget(m_findText);
-    }
-    if (pos < 0 || pos >= length) {
-        Report(wxString::Format(_("No match found for \"%s\""), m_findText), _("Replace"));
-        return;
-    }
-
-    int count = 0;
-    // A read-only text cannot change; replacing would only spin in place.
-    if (!GetReadOnly()) {
-        do {
-            const int n = ReplaceTarget(replacement);
-            length = GetTextLength();
-            SetTargetStart(pos + n);
-            SetTargetEnd(length);
-            pos = SearchInTarget(m_findText);
-            ++count;
-        } while (pos >= 0 && pos < length);
-    }
-    Report(wxString::Format(_("%d occurrence(s) replaced."), count), _("Replace"));
 }
 
 void StyledTextCommands::UseBoxFoldMarkersAndSystemSelection()

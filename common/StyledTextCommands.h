@@ -117,20 +117,28 @@ protected:
     wxFindReplaceDialog* m_findDialog = nullptr;
     wxFindReplaceData m_findData;
     wxString m_findText;
-    // The first find dialog offers an upward search without options, so
-    // a Replace pressed before any Find searches the way the dialog shows.
+    // The options of the last request of a find dialog, which Find Next
+    // repeats; the first dialog offers an upward search without options.
     int m_searchFlags = 0;
     int m_searchUp = 1;
 
 private:
+    // Selects the next match of m_findText from the selection on, wrapping
+    // once around the text; false when the text holds none.
     bool DoFindNext();
     void OpenFindDialog(const wxString& title, int style);
-    // Takes the search text and options of a find or find-next request.
+    // Takes the search text and the options a find dialog shows.
+    void TakeFindOptions(const wxFindDialogEvent& event);
+    // Takes them and searches.
     void TakeFindRequest(const wxFindDialogEvent& event);
     void ShowNotFound();
-    // The first match of m_findText in [from, to) (or (to, from] going up);
-    // -1 when there is none.
+    // The first match of m_findText lying within [from, to), or the last one
+    // within [to, from) when `to` is smaller; -1 when there is none.
     int Search(int from, int to, int* matchEnd);
+    // True when the selection is exactly one match of the current search.
+    bool SelectionIsMatch();
+    // Replaces every match in the text as one undo step; the count.
+    int ReplaceEveryMatch(const wxString& replacement);
     void SetMarginShown(int margin, int width, bool shown);
 
     wxDECLARE_EVENT_TABLE();

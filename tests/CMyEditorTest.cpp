@@ -1,12 +1,9 @@
-// The "XML View" editor: document operations, the command table, find and
-// replace.
-#include "CMyEditor.h"
+// The "XML View" editor: document operations and the command table (find
+// and replace have their own tests).
+#include "EditorFixture.h"
 #include "PlistFixtures.h"
-#include "TestSupport.h"
 
-#include <wx/fdrepdlg.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 
 #include <memory>
 
@@ -16,48 +13,9 @@ namespace
 {
 const std::string& kXml = SamplePlistXml();
 
-class CMyEditorTest : public GuiTest
+class CMyEditorTest : public EditorTest
 {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(600, 400));
-        editor = new CMyEditor(frame);
-        editor->InitializeStyles();
-        frame->Show();
-        Pump();
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        Pump();
-        GuiTest::TearDown();
-    }
-
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        editor->GetEventHandler()->ProcessEvent(event);
-    }
-
-    void FindEvent(wxEventType type, const wxString& text, int flags,
-                   const wxString& replacement = wxString())
-    {
-        wxFindDialogEvent event(type, wxID_ANY);
-        event.SetFindString(text);
-        event.SetFlags(flags);
-        event.SetReplaceString(replacement);
-        editor->GetEventHandler()->ProcessEvent(event);
-    }
-
-    void SetText(const std::string& text)
-    {
-        editor->SetTextRaw(text.c_str());
-        editor->EmptyUndoBuffer();
-        editor->SetSavePoint();
-    }
-    std::string Text() { return std::string(editor->GetTextRaw().data()); }
-
     wxString WriteXml(const wxString& name, const std::string& bytes = kXml)
     {
         WriteFile(dir.File(name), bytes);
@@ -65,8 +23,6 @@ protected:
     }
 
     TempDir dir;
-    wxFrame* frame = nullptr;
-    CMyEditor* editor = nullptr;
 };
 }
 
@@ -460,92 +416,4 @@ TEST_F(CMyEditorTest, FoldMarginClickTogglesHeaders)
     FindEvent(wxEVT_FIND, "Tavrel", wxFR_DOWN);
     EXPECT_EQ(editor->GetSelectedText(), "Tavrel");
     EXPECT_TRUE(editor->GetLineVisible(editor->GetCurrentLine()));
-}
-
-// ---- find and replace ----------------------------------------------------------
-
-TEST_F(CMyEditorTest, FindWrapsOnceInEitherDirection)
-{
-    SetText("key one\nKEY two\nkey three");
-    // Downwards from after the last match wraps to the first.
-    editor->GotoPos(editor->GetLength());
-    FindEvent(wxEVT_FIND, "KEY", wxFR_DOWN);
-    EXPECT_EQ(editor->GetSelectionStart(), 0);
-    Command(ID_FIND_NEXT);
-    EXPECT_EQ(editor->GetSelectionStart(), 8);
-
-    // Upwards from inside the first match wraps to the last.
-    editor->GotoPos(1);
-    FindEvent(wxEVT_FIND_NEXT, "key", 0);
-    EXPECT_EQ(editor->GetSelectionStart(), 16);
-
-    // Case and whole words.
-    editor->GotoPos(0);
-    FindEvent(wxEVT_FIND, "KEY", wxFR_DOWN | wxFR_MATCHCASE);
-    EXPECT_EQ(editor->GetSelectionStart(), 8);
-    Dialogs().ExpectMessage(wxID_OK);
-    FindEvent(wxEVT_FIND, "ke", wxFR_DOWN | wxFR_WHOLEWORD);
-    EXPECT_EQ(Dialogs().LastMessage(), "Not found: ke");
-    EXPECT_EQ(Dialogs().Shown().back().title, "Result");
-}
-
-TEST_F(CMyEditorTest, FindNextWithoutTextOpensFindDialog)
-{
-    SetText("alpha beta");
-    editor->SetSelection(6, 10);
-    Command(ID_FIND_NEXT);
-    wxFindReplaceDialog* dialog = editor->FindDialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetTitle(), "Find");
-    EXPECT_EQ(dialog->GetData()->GetFindString(), "beta");
-    EXPECT_EQ(dialog->GetData()->GetFlags(), 0);
-
-    Command(wxID_REPLACE);
-    ASSERT_NE(editor->FindDialog(), nullptr);
-    EXPECT_EQ(editor->FindDialog()->GetTitle(), "Find and Replace");
-    FindEvent(wxEVT_FIND_CLOSE, "", 0);
-    EXPECT_EQ(editor->FindDialog(), nullptr);
-}
-
-TEST_F(CMyEditorTest, ReplaceUsesTheSelectionOnlyWhenItMatchesExactly)
-{
-    SetText("cat Cat cat");
-    editor->GotoPos(0);
-    FindEvent(wxEVT_FIND, "cat", wxFR_DOWN);
-    ASSERT_EQ(editor->GetSelectionStart(), 4); // search begins one after the caret
-    // Differs in case only: skipped, the next match is replaced.
-    FindEvent(wxEVT_FIND_REPLACE, "cat", wxFR_DOWN, "dog");
-    EXPECT_EQ(Text(), "cat Cat dog");
-
-    editor->SetSelection(0, 3);
-    FindEvent(wxEVT_FIND_REPLACE, "cat", wxFR_DOWN, "dog");
-    EXPECT_EQ(Text(), "dog Cat dog");
-    EXPECT_EQ(editor->GetSelectedText(), "Cat");
-}
-
-TEST_F(CMyEditorTest, ReplaceAll)
-{
-    const struct
-    {
-        const char *text, *find, *with, *result, *message;
-        bool readOnly;
-    } cases[] = {
-        {"a-A-a", "a", "b", "b-b-b", "3 occurrence(s) replaced.", false},
-        {"x x", "x", "xx", "xx xx", "2 occurrence(s) replaced.", false},
-        {"abcabc", "abc", "", "", "2 occurrence(s) replaced.", false},
-        {"abc", "q", "z", "abc", "No match found for \"q\"", false},
-        {"abc", "", "z", "abc", "No match found for \"\"", false},
-        {"abab", "a", "", "abab", "0 occurrence(s) replaced.", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text + std::string(" / ") + c.find);
-        editor->SetReadOnly(false);
-        SetText(c.text);
-        editor->SetReadOnly(c.readOnly);
-        Dialogs().ExpectMessage(wxID_OK);
-        FindEvent(wxEVT_FIND_REPLACE_ALL, c.find, wxFR_MATCHCASE, c.with);
-        EXPECT_EQ(Text(), c.result);
-        EXPECT_EQ(Dialogs().LastMessage(), c.message);
-        EXPECT_EQ(Dialogs().Shown().back().title, "Replace");
-    }
 }
