@@ -88,6 +88,10 @@ StyledTextCommands::StyledTextCommands(wxWindow* parent, wxWindowID id, const wx
     UsePopUp(wxSTC_POPUP_NEVER);
     SetLayoutCache(wxSTC_CACHE_PAGE);
     SetBufferedDraw(true);
+    // The scroll width set on resizing only covers the window; the control
+    // widens it to every longer line it draws, or the end of a long line
+    // could never be scrolled into view.
+    SetScrollWidthTracking(true);
 }
 
 StyledTextCommands::~StyledTextCommands() = default;
@@ -200,6 +204,8 @@ void StyledTextCommands::ResetHistory()
     SetSavePoint();
     GotoPos(0);
     EmptyUndoBuffer();
+    // The widths of the previous text's lines must not outlast it.
+    SetScrollWidth(std::max(1, WindowScrollWidth()));
 }
 
 // ---- edit commands ---------------------------------------------------------
@@ -320,7 +326,7 @@ void StyledTextCommands::OnToggleWrap(wxCommandEvent&)
 
 // ---- reactions to the control ----------------------------------------------
 
-void StyledTextCommands::OnSize(wxSizeEvent& event)
+int StyledTextCommands::WindowScrollWidth()
 {
     int width = GetClientSize().x;
     if (m_lineNumbersShown)
@@ -328,6 +334,13 @@ void StyledTextCommands::OnSize(wxSizeEvent& event)
     width += m_bookmarkMarginWidth;
     if (m_foldMarginShown)
         width += m_foldMarginWidth;
+    return width;
+}
+
+void StyledTextCommands::OnSize(wxSizeEvent& event)
+{
+    // The control widens it again to the longest line it draws next.
+    const int width = WindowScrollWidth();
     if (width > 0)
         SetScrollWidth(width);
     event.Skip();

@@ -93,7 +93,8 @@ protected:
     // Empties the text the same way.
     void ClearWholeText();
     // The state after a load or a new document: at the save point, caret at
-    // the start, nothing to undo.
+    // the start, nothing to undo, scrolled no wider than the window until a
+    // longer line shows.
     void ResetHistory();
 
     bool m_lineNumbersShown = true;
@@ -140,6 +141,8 @@ private:
     // Replaces every match in the text as one undo step; the count.
     int ReplaceEveryMatch(const wxString& replacement);
     void SetMarginShown(int margin, int width, bool shown);
+    // The horizontal scroll width that covers the window and its margins.
+    int WindowScrollWidth();
 
     wxDECLARE_EVENT_TABLE();
 };

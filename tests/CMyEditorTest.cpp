@@ -1,9 +1,11 @@
 // The "XML View" editor: document operations and the command table (find
 // and replace have their own tests).
 #include "EditorFixture.h"
+#include "KeyInput.h"
 #include "PlistFixtures.h"
 
 #include <wx/filename.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 
@@ -322,6 +324,42 @@ TEST_F(CMyEditorTest, MarginsAndToggles)
     EXPECT_EQ(editor->GetWrapMode(), wxSTC_WRAP_WORD);
     Command(ID_TOGGLE_WRAP);
     EXPECT_EQ(editor->GetWrapMode(), wxSTC_WRAP_NONE);
+}
+
+TEST_F(CMyEditorTest, HorizontalScrollBarReachesTheEndOfALongLine)
+{
+    std::string xml = kXml;
+    const std::string value(400, 'W');
+    xml.replace(xml.find("Tavrel"), 6, value);
+    ASSERT_TRUE(editor->LoadFile(WriteXml("long.plist", xml)));
+    const int line = editor->LineFromPosition(Text().find(value));
+    const int lineEnd = editor->GetLineEndPosition(line);
+    Pump();
+    ASSERT_GT(editor->PointFromPosition(lineEnd).x, editor->GetClientSize().x);
+
+    // Drag the scroll bar's thumb (at the bottom edge) all the way right.
+    const wxRect rect = editor->GetScreenRect();
+    const int y = rect.GetBottom() - 3;
+    wxUIActionSimulator sim;
+    sim.MouseMove(rect.x + 20, y);
+    Pump();
+    sim.MouseDown();
+    for (int x = rect.x + 20; x < rect.GetRight() + 200; x += 40) {
+        sim.MouseMove(x, y);
+        Pump(2);
+    }
+    sim.MouseUp();
+    WaitFor([&] { return editor->GetXOffset() > 0; });
+    Pump();
+    EXPECT_GT(editor->GetXOffset(), 0) << "the drag did not scroll";
+    const int endX = editor->PointFromPosition(lineEnd).x;
+    EXPECT_GE(endX, 0);
+    EXPECT_LE(endX, editor->GetClientSize().x) << "the end of the line cannot be scrolled into view";
+
+    // The next document starts from the window's width again.
+    ASSERT_TRUE(editor->NewFile());
+    Pump();
+    EXPECT_LT(editor->GetScrollWidth(), editor->TextWidth(wxSTC_STYLE_DEFAULT, value));
 }
 
 TEST_F(CMyEditorTest, OvertypeFollowsTheControl)
