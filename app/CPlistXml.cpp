@@ -1,5 +1,6 @@
 #include "CPlistXml.h"
 
+#include "BinaryPlistWriter.h"
 #include "FileWriter.h"
 #include "PlistDepth.h"
 #include "PlistZeroBytes.h"
@@ -46,34 +47,7 @@ bool IsBinary(const char* data, std::size_t length)
     return FitsLibplist(length) && plist_is_binary(data, static_cast<uint32_t>(length));
 }
 
-std::string XmlOf(plist_t tree)
-{
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(tree, &xml, &length);
-    PlistXmlBuffer owned(xml);
-    return xml ? std::string(xml, length) : std::string();
-}
-
-// True when `readBack`, the binary form of `tree` read again, holds every
-// byte of its strings and keys. The library's binary writer ends a string or
-// key of plain ASCII at its first zero byte; other text it writes whole.
-// - A tree read from XML text holds no zero byte: text holding one is
-//   refused before it is read (PlistZeroBytes).
-// - A tree read from the binary form holds its strings and keys whole. The
-//   XML writer writes them whole too, zero bytes included, and data as
-//   Base64, so the XML forms of the two trees tell whether the binary form
-//   kept them (the library gives no length of a key, and asking for its
-//   text aborts when it holds a zero byte).
-bool KeepsZeroBytes(plist_t tree, plist_t readBack, bool fromBinary)
-{
-    if (!fromBinary)
-        return true;
-    const std::string xml = XmlOf(tree);
-    return xml.find('\0') == std::string::npos || xml == XmlOf(readBack);
-}
-
-// A serialised tree; owns libplist's buffer.
+// A serialised tree; owns its buffer.
 struct Serialised
 {
     std::unique_ptr<char, void (*)(char*)> bytes{nullptr, [](char*) {}};
@@ -91,18 +65,13 @@ Serialised Serialise(plist_t tree, int format, bool fromBinary)
         plist_to_xml(tree, &bytes, &out.length);
         out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_xml_free(p); });
     } else {
-        plist_to_bin(tree, &bytes, &out.length);
-        out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_bin_free(p); });
-        // The library writes a string whose bytes are no UTF-8 as an object
-        // its own reader refuses, and cuts others short at a zero byte: a
-        // file nobody could open again, or one holding less than the
-        // document, must not be written as a success.
-        plist_t check = nullptr;
-        if (out.bytes)
-            plist_from_bin(out.bytes.get(), out.length, &check);
-        PlistTree checked(check);
-        if (!check || !KeepsZeroBytes(tree, check, fromBinary))
-            out.bytes.reset();
+        // Not the library's writer: it takes time growing with the square
+        // of the document. What ours writes is read back by the library
+        // and compared with the tree: a file nobody could open again, or
+        // one holding less than the document, is not written as a success.
+        BinaryPlistWriter::Output binary = BinaryPlistWriter::Write(tree, fromBinary);
+        out.length = static_cast<uint32_t>(binary.length);
+        out.bytes = decltype(out.bytes)(binary.bytes.release(), [](char* p) { std::free(p); });
     }
     if (!out.bytes)
         out.length = 0;

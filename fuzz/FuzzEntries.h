@@ -35,6 +35,8 @@ void WriteBytes(const std::string& path, const void* data, std::size_t size);
 std::string ReadBytes(const std::string& path, bool* exists = nullptr);
 
 void PlistConversion(const std::uint8_t* data, std::size_t size);
+// Part of PlistConversion: our binary writer against the library's.
+void CompareBinaryWriters(const std::uint8_t* data, std::size_t size);
 void Base64(const std::uint8_t* data, std::size_t size);
 void ContentDetection(const std::uint8_t* data, std::size_t size);
 void ListViewRows(const std::uint8_t* data, std::size_t size);

@@ -45,16 +45,16 @@ namespace FuzzEntries
 {
 void PlistConversion(const std::uint8_t* data, std::size_t size)
 {
+    CompareBinaryWriters(data, size);
     const std::string input = ScratchPath("plist-in");
     WriteBytes(input, data, size);
     std::string xml, binary;
     const bool toXml = Convert(input, ScratchPath("plist-x"), PLIST_FILE_XML, xml);
     const bool toBinary = Convert(input, ScratchPath("plist-b"), PLIST_FILE_BINARY, binary);
     // A string whose bytes are no UTF-8 has no binary form the library can
-    // read back, and one holding a zero byte may have none the library
-    // writes whole: only then is the binary form refused.
-    Check(toXml == toBinary || (toXml && (!IsUtf8(xml) || xml.find('\0') != std::string::npos)),
-          "both forms take the same inputs");
+    // read back: only then is the binary form refused. Text holding a zero
+    // byte goes whole in UTF-16.
+    Check(toXml == toBinary || (toXml && !IsUtf8(xml)), "both forms take the same inputs");
     if (toXml && toBinary) {
         Check(binary.compare(0, 8, "bplist00") == 0, "the binary form is binary");
         std::string again;

@@ -206,9 +206,11 @@ TEST_F(CPlistXmlTest, FailedSaveLeavesTheTargetAsItWas)
         // The binary reader ends text of plain ASCII at its zero byte.
         {"ASCII string with a zero byte into XML", AsciiPlist(Bytes("a\0b"), false), PLIST_FILE_XML},
         {"ASCII key with a zero byte into binary", AsciiPlist(Bytes("a\0b"), true), PLIST_FILE_BINARY},
-        // The binary form ends a string or key of plain ASCII at its zero byte.
-        {"string in UTF-16 with a zero byte", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_BINARY},
-        {"key in UTF-16 with a zero byte", Utf16Plist(std::u16string(u"a\0b", 3), true), PLIST_FILE_BINARY},
+        // Text the binary form cannot hold: bytes that are no UTF-8.
+        {"string that is no UTF-8 into binary",
+         Bytes("<plist version=\"1.0\"><array><string>\xC0\x80</string></array></plist>"), PLIST_FILE_BINARY},
+        {"key that is no UTF-8 into binary",
+         Bytes("<plist version=\"1.0\"><dict><key>\xED\xA0\x80</key><true/></dict></plist>"), PLIST_FILE_BINARY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,11 +229,14 @@ TEST_F(CPlistXmlTest, FailedSaveLeavesTheTargetAsItWas)
 
 TEST_F(CPlistXmlTest, ZeroBytesTheBinaryFormHoldsWholeAreKept)
 {
-    // Text of a binary property list that is not plain ASCII, in a string
-    // and in a key; and text of plain ASCII into the XML form.
+    // Text of a binary property list in UTF-16, in a string and in a key,
+    // plain ASCII or not (the binary form keeps it in UTF-16, where the
+    // reader does not end it at the zero byte); and into the XML form.
     const SaveCase cases[] = {
         {"string", Utf16Plist(std::u16string(u"\u00E9\0x", 3), false), PLIST_FILE_BINARY},
         {"key", Utf16Plist(std::u16string(u"\u00E9\0x", 3), true), PLIST_FILE_BINARY},
+        {"ASCII string", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_BINARY},
+        {"ASCII key", Utf16Plist(std::u16string(u"a\0b", 3), true), PLIST_FILE_BINARY},
         {"ASCII into XML", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_XML},
     };
     const wxString out = dir.File("out.plist");
@@ -242,7 +247,7 @@ TEST_F(CPlistXmlTest, ZeroBytesTheBinaryFormHoldsWholeAreKept)
         if (c.format == PLIST_FILE_XML) {
             EXPECT_NE(written.find(Bytes("<string>a\0b</string>")), std::string::npos);
         } else {
-            EXPECT_NE(Canonical(written).find(Bytes("\xC3\xA9\0x")), std::string::npos);
+            EXPECT_NE(Canonical(written).find('\0'), std::string::npos);
             EXPECT_EQ(Canonical(written), Canonical(c.input));
         }
     }

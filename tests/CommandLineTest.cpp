@@ -155,19 +155,25 @@ TEST_F(CommandLineRun, FailuresLeaveTheOutputAndExitNonZero)
     }
 }
 
-TEST_F(CommandLineRun, StringsTheBinaryFormWouldCutAreRefused)
+TEST_F(CommandLineRun, BinaryFormKeepsZeroBytesAndRefusesTextThatIsNoUtf8)
 {
-    // The binary form ends a string of plain ASCII at its zero byte; "-x"
-    // writes it whole.
+    // A string of plain ASCII holding a zero byte goes whole into the binary
+    // form (in UTF-16) and back.
     WriteFile(dir.File("zero.plist"), Utf16Plist(std::u16string(u"a\0b", 3), false));
     const wxString out = dir.File("out.plist");
+    const wxString back = dir.File("back.plist");
+    EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("zero.plist")) + " " + Quote(out)), 0);
+    EXPECT_EQ(RunHeadless("-x " + Quote(out) + " " + Quote(back)), 0);
+    EXPECT_NE(ReadFile(back).find(Bytes("<string>a\0b</string>")), std::string::npos);
+
+    // An overlong zero is no UTF-8: the library's reader would give another
+    // text back from any binary form of it.
+    WriteFile(dir.File("overlong.plist"), "<plist version=\"1.0\"><string>\xC0\x80</string></plist>");
+    wxRemoveFile(out);
     std::string err;
-    EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("zero.plist")) + " " + Quote(out), &err), 255);
+    EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("overlong.plist")) + " " + Quote(out), &err), 255);
     EXPECT_EQ(err, "Can't save file, invalid plist:" + out.utf8_string() + "\n");
     EXPECT_FALSE(wxFileName::Exists(out));
-
-    EXPECT_EQ(RunHeadless("-x " + Quote(dir.File("zero.plist")) + " " + Quote(out)), 0);
-    EXPECT_NE(ReadFile(out).find(Bytes("<string>a\0b</string>")), std::string::npos);
 }
 
 TEST_F(CommandLineRun, ZeroBytesTheReadersWouldLoseAreRefused)
