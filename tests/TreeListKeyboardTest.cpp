@@ -1,6 +1,9 @@
 // The keyboard on the tree-list control: the key table on Root{A{a1,a2},B},
 // type-ahead with its 500 ms window, and keys passed on to menu shortcuts.
+#include "KeyInput.h"
 #include "TreeListFixture.h"
+
+#include <functional>
 
 using namespace TestSupport;
 
@@ -179,4 +182,172 @@ TEST_F(TreeListKeyboardTest, HandledKeyDownEventStopsTheKey)
     });
     Key(WXK_DOWN);
     EXPECT_EQ(tree->GetCurrentItem(), s.a);
+}
+
+namespace
+{
+// Page keys pressed on the real keyboard over trees that do not fit the
+// window: taller, and wider than it in three ways.
+class TreeListPageKeyTest : public TreeListFixture
+{
+protected:
+    xxTreeListMainWindow* Main() { return tree->GetMainWindow(); }
+
+    // A root and `count` rows below it, each the child of the one before
+    // (chain) or all children of the root; every row shown.
+    void Build(int count, bool chain, const std::function<wxString(int)>& label)
+    {
+        rows = {tree->AddRoot(label(0))};
+        for (int i = 1; i <= count; ++i)
+            rows.push_back(tree->AppendItem(chain ? rows.back() : rows.front(), label(i)));
+        tree->ExpandAll(rows.front());
+        Settle();
+    }
+    int Index(const wxTreeItemId& item) const
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] == item)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // Whether the row lies wholly between the window's top and bottom edges.
+    bool Inside(const wxTreeItemId& item)
+    {
+        wxRect r;
+        tree->GetBoundingRect(item, r);
+        return r.y >= 0 && r.y + r.height <= Main()->GetClientSize().GetHeight();
+    }
+    // Presses the key and answers the row the cursor is on afterwards.
+    int Press(int key)
+    {
+        const wxTreeItemId before = tree->GetCurrentItem();
+        const bool moves = (key == WXK_PAGEDOWN) ? before != rows.back() : before != rows.front();
+        PressKey(Main(), key, wxMOD_NONE,
+                 [&] { return !moves || tree->GetCurrentItem() != before; });
+        Settle();
+        return Index(tree->GetCurrentItem());
+    }
+    std::vector<wxTreeItemId> rows;
+};
+}
+
+TEST_F(TreeListPageKeyTest, PageKeysMoveOnePageOfRows)
+{
+    struct Case
+    {
+        const char* name;
+        bool chain;
+        std::function<wxString(int)> label;
+        int keyColumnWidth;  // 0: as built
+        int scrollRightBy;   // pixels
+    };
+    auto plain = [](int i) { return wxString::Format("row %d", i); };
+    const Case cases[] = {
+        {"a chain nested deeper than the window is wide", true, plain, 0, 0},
+        // The top row among them: Page Up there must not move down.
+        {"every other label wider than the window", false,
+         [](int i) { return i % 2 ? wxString::Format("row %d", i) : wxString('W', 150); }, 0, 0},
+        {"a widened key column scrolled right", false, plain, 900, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeTree();
+        Build(80, c.chain, c.label);
+        if (c.keyColumnWidth)
+            tree->SetColumnWidth(0, c.keyColumnWidth);
+        Settle();
+        tree->SelectItem(rows.front());
+        tree->SetCurrentItem(rows.front());
+        if (c.scrollRightBy) {
+            int xUnit = 0, yUnit = 0;
+            Main()->GetScrollPixelsPerUnit(&xUnit, &yUnit);
+            Main()->Scroll(c.scrollRightBy / xUnit, 0);
+            Settle();
+            ASSERT_GT(Main()->GetScrollOffsetX(), 0);
+        }
+        const int page = Main()->GetClientSize().GetHeight() / Main()->GetLineHeight();
+        ASSERT_GT(page, 5);
+
+        // From the top: to the last row wholly in the window, then a page at
+        // a time, each row landed on shown whole; back up the same way.
+        EXPECT_EQ(Press(WXK_PAGEUP), 0);  // at the top already: stays
+        int at = Press(WXK_PAGEDOWN);
+        EXPECT_EQ(at, page - 1);
+        for (int i = 0; i < 4; ++i) {
+            const int before = at;
+            at = Press(WXK_PAGEDOWN);
+            EXPECT_GT(at, before) << "press " << i;
+            EXPECT_LE(at - before, page) << "press " << i;
+            EXPECT_TRUE(Inside(rows[at])) << "press " << i;
+            EXPECT_EQ(tree->GetSelection(), rows[at]);
+        }
+        while (at > 0) {
+            const int before = at;
+            at = Press(WXK_PAGEUP);
+            ASSERT_LT(at, before);
+            EXPECT_GE(at, before - page);
+            EXPECT_TRUE(Inside(rows[at]));
+        }
+        if (c.scrollRightBy) {
+            EXPECT_GT(Main()->GetScrollOffsetX(), 0);  // the keys leave the sideways scroll alone
+        }
+
+        // At the last row Page Down stays there.
+        tree->SelectItem(rows.back());
+        tree->SetCurrentItem(rows.back());
+        tree->EnsureVisible(rows.back());
+        Settle();
+        EXPECT_EQ(Press(WXK_PAGEDOWN), static_cast<int>(rows.size()) - 1);
+        frame->Destroy();
+        frame = nullptr;
+        Pump();
+    }
+}
+
+TEST_F(TreeListKeyboardTest, TypeAheadKeepsTheRowItsBeginningFound)
+{
+    // Rows sharing their first letters, typed on the real keyboard; the
+    // clock stands still, so every key of a word is within 500 ms.
+    tree->DeleteRoot();
+    const wxTreeItemId root = tree->AddRoot("Root");
+    for (const char* key : {"apple", "avocado", "banana", "deep", "dicts"})
+        tree->AppendItem(root, key);
+    wxTreeItemIdValue cookie;
+    wxTreeItemId deep = tree->GetFirstChild(root, cookie);
+    while (Text(deep) != "deep")
+        deep = tree->GetNextSibling(deep);
+    tree->AppendItem(deep, "inner");
+    tree->ExpandAll(root);
+    Settle();
+
+    struct Case
+    {
+        const char* typed;
+        const char* lands;
+        const char* searched;  // the find text afterwards
+    };
+    const Case cases[] = {
+        {"a", "apple", "a"},
+        {"ap", "apple", "ap"},
+        {"app", "apple", "app"},
+        {"av", "avocado", "av"},
+        {"dee", "deep", "dee"},
+        {"di", "dicts", "di"},
+        {"B", "banana", "B"},
+        // No row starts with "ax": the search goes on with "a" alone, which
+        // moves on from the row "a" found.
+        {"ax", "avocado", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StartAt(root);
+        now += 1000;  // a new search
+        TypeText(tree->GetMainWindow(), c.typed);
+        EXPECT_TRUE(WaitFor([&] {
+            return tree->GetMainWindow()->GetFindText() == c.searched &&
+                   Text(tree->GetCurrentItem()) == c.lands;
+        }));
+        EXPECT_EQ(Text(tree->GetCurrentItem()), c.lands);
+        EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
+    }
 }

@@ -1,7 +1,10 @@
 // The mouse on the tree-list control's rows: the owner's first look at every
 // event, selection by click, control-click and shift-click, buttons,
 // activation and drags.
+#include "KeyInput.h"
 #include "TreeListFixture.h"
+
+#include <wx/uiaction.h>
 
 using namespace TestSupport;
 
@@ -195,4 +198,44 @@ TEST_F(TreeListMouseTest, RightAndMiddleClicks)
         EXPECT_EQ(e.column, 2);
     }
     EXPECT_EQ(tree->GetSelection(), s.a2);  // the right button selects too
+}
+
+TEST_F(TreeListMouseTest, SingleSelectionKeepsOneRowSelected)
+{
+    // The real mouse and keyboard: a click, Ctrl+Down (moves without
+    // selecting), Space, and clicks on the row Space selected.
+    MakeTree();
+    Small s = BuildSmall();
+    Settle();
+    wxUIActionSimulator sim;
+    auto realClick = [&](const wxTreeItemId& item) {
+        sim.MouseMove(Main()->ClientToScreen(RowPoint(item, 300)));
+        Pump();
+        sim.MouseClick();
+        WaitFor([&] { return tree->GetCurrentItem() == item && tree->IsSelected(item); });
+        Settle();
+    };
+    realClick(s.a1);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"a1"}));
+    PressKey(Main(), WXK_DOWN, wxMOD_CONTROL, [&] { return tree->GetCurrentItem() == s.a2; });
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"a1"}));
+    PressKey(Main(), ' ', wxMOD_NONE, [&] { return tree->IsSelected(s.a2); });
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"a2"}));
+    EXPECT_EQ(tree->GetSelection(), s.a2);
+
+    realClick(s.a2);  // a plain click ends with the clicked row selected
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"a2"}));
+    EXPECT_EQ(tree->GetSelection(), s.a2);
+
+    // Space on the selected row leaves none selected; a click selects again.
+    PressKey(Main(), ' ', wxMOD_NONE, [&] { return !tree->IsSelected(s.a2); });
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(tree->GetSelection().IsOk());
+    realClick(s.a2);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"a2"}));
+
+    // A range asked of a single-selection tree selects its one end.
+    tree->SelectItem(s.a, s.b);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(tree->GetSelection(), s.a);
 }

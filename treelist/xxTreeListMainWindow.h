@@ -268,10 +268,11 @@ private:
     wxFont CellFont(const xxTreeListItem* item, int column) const;
     void SetRowAttribute(const wxTreeItemId& item, int column,
                          const std::function<void(wxItemAttr&)>& change);
-    xxTreeListItem* ItemAtContentPoint(const wxPoint& point);
     xxTreeListItem* DoHitTest(const wxPoint& point, int& flags, int& column);
     // The row whose span [y, y + height) holds content y; rows placed.
     xxTreeListItem* RowContaining(int y) const;
+    // Where Page Down (down) or Page Up moves the cursor from `current`.
+    xxTreeListItem* PageTarget(xxTreeListItem* current, bool down);
 
     void UnselectBranch(xxTreeListItem* item);
     bool SelectRunFrom(xxTreeListItem* item, xxTreeListItem* last);

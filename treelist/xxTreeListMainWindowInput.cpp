@@ -143,10 +143,18 @@ bool xxTreeListMainWindow::SelectItem(const wxTreeItemId& itemId, const wxTreeIt
     if (item && item->IsDeleted())
         return false;
     last = Alive(last);
+    // Without multiple selection at most one row is selected, and it is the
+    // one GetSelection names: a range shrinks to its item, and a row that
+    // Space (or any call that keeps the others) selects takes the place of
+    // the row selected before. A plain click then always ends with the
+    // clicked row selected.
+    const bool multiple = HasFlag(wxTR_MULTIPLE);
+    if (!multiple)
+        last = nullptr;
 
     bool unselectedAll = false;
     if (unselectOthers) {
-        if (HasFlag(wxTR_MULTIPLE)) {
+        if (multiple) {
             UnselectAll();
             unselectedAll = true;
         } else {
@@ -163,9 +171,11 @@ bool xxTreeListMainWindow::SelectItem(const wxTreeItemId& itemId, const wxTreeIt
         if (!SelectRunFrom(start, end))
             SelectRunAfter(start, end);
     } else if (item) {
+        if (!multiple && !item->IsSelected())
+            Unselect();
         item->SetSelected(!item->IsSelected());
         RefreshRow(item);
-        if (unselectOthers)
+        if (unselectOthers || !multiple)
             m_selectedItem = item->IsSelected() ? item : nullptr;
     } else if (!unselectedAll) {
         UnselectAll();
@@ -640,29 +650,12 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
                 newItem = p->NextSibling();
         }
         break;
-    case WXK_PAGEUP: {
-        PlaceRows();
-        newItem = Item(GetFirstVisible(false, true));
-        if (newItem == cur) {
-            wxPoint p = CalcUnscrolledPosition(wxPoint(1, 1));
-            p.y = std::max(0, p.y - (GetClientSize().GetHeight() - cur->m_height));
-            newItem = ItemAtContentPoint(p);
-        }
+    case WXK_PAGEUP:
+        newItem = PageTarget(cur, false);
         break;
-    }
-    case WXK_PAGEDOWN: {
-        PlaceRows();
-        newItem = Item(GetLastVisible(false, true));
-        if (newItem == cur) {
-            const int step = GetClientSize().GetHeight() - cur->m_height;
-            wxPoint p = CalcUnscrolledPosition(wxPoint(1, step));
-            p.y += step;
-            newItem = ItemAtContentPoint(p);
-            if (!newItem)
-                newItem = Item(GetLastVisible(false, false));
-        }
+    case WXK_PAGEDOWN:
+        newItem = PageTarget(cur, true);
         break;
-    }
     default:
         TypeAhead(event, newItem);
         event.Skip();
@@ -693,9 +686,20 @@ void xxTreeListMainWindow::TypeAhead(const wxKeyEvent& event, xxTreeListItem*& n
     m_findDeadline = m_clock() + kFindTimeout;
     const int column = m_currentColumn == -1 ? m_mainColumn : m_currentColumn;
     const int mode = xxTL_MODE_NAV_EXPANDED | xxTL_MODE_FIND_PARTIAL | xxTL_MODE_FIND_NOCASE;
+    // A longer text goes on from the row its beginning found: that row is the
+    // first candidate, or typing "ap" would pass over "apple" (found by "a")
+    // to the next row that starts with "ap". A single letter moves on from
+    // the current row, so that pressing it again steps through the rows.
+    auto currentMatches = [&] {
+        return m_findText.length() >= 2 && m_currentItem &&
+               GetItemText(wxTreeItemId(m_currentItem), column)
+                       .Left(m_findText.length())
+                       .CmpNoCase(m_findText) == 0;
+    };
     wxTreeItemId found;
     for (;;) {
-        found = FindItem(wxTreeItemId(m_currentItem), column, m_findText, mode);
+        found = currentMatches() ? wxTreeItemId(m_currentItem)
+                                 : FindItem(wxTreeItemId(m_currentItem), column, m_findText, mode);
         if (found.IsOk() || m_findText.length() < 2)
             break;
         m_findText.RemoveLast();

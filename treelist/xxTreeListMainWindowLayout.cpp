@@ -324,6 +324,57 @@ xxTreeListItem* xxTreeListMainWindow::RowContaining(int y) const
                                          [this](const xxTreeListItem* item) { return RowHeight(item); });
 }
 
+// A page key moves by one page of rows: first to the last (first) row that
+// lies wholly between the window's top and bottom edges, and from there one
+// window height further. Only the rows' heights count: a window scrolled
+// sideways, a chain indented past the right edge or a label wider than the
+// window shows rows all the same, and the cursor never moves against the
+// key.
+xxTreeListItem* xxTreeListMainWindow::PageTarget(xxTreeListItem* current, bool down)
+{
+    if (!current || !m_rootItem)
+        return nullptr;
+    PlaceRows();
+    const int top = GetScrollOffsetY();
+    const int height = GetClientSize().GetHeight();
+    const int bottom = top + height;
+    const bool hiddenRoot = HasFlag(wxTR_HIDE_ROOT);
+    xxTreeListItem* lastRow = xxTreeListWalk::LastShown(m_rootItem.get());
+    if (hiddenRoot && lastRow == m_rootItem.get())
+        return nullptr;
+    // A row inside a collapsed branch has no place of its own: the window's
+    // edge rows are the targets then.
+    const bool placed = IsVisible(current->GetId(), true, false);
+
+    if (down) {
+        xxTreeListItem* edge = RowContaining(bottom - 1);
+        if (!edge)
+            edge = lastRow;
+        while (edge && edge->m_y + RowHeight(edge) > bottom)
+            edge = xxTreeListWalk::Prev(edge, true);
+        if (edge && (hiddenRoot && edge == m_rootItem.get()))
+            edge = nullptr;
+        if (edge && edge->m_y >= top && (!placed || edge->m_y > current->m_y))
+            return edge;
+        if (!placed)
+            return lastRow;
+        const int step = std::max(height - RowHeight(current), RowHeight(current));
+        xxTreeListItem* target = RowContaining(current->m_y + step);
+        return target ? target : lastRow;
+    }
+
+    xxTreeListItem* edge = RowContaining(top);
+    if (edge && edge->m_y < top)
+        edge = xxTreeListWalk::Next(edge, true);
+    if (edge && edge->m_y + RowHeight(edge) <= bottom && (!placed || edge->m_y < current->m_y))
+        return edge;
+    if (!placed)
+        return FirstTreeItem();
+    const int step = std::max(height - RowHeight(current), RowHeight(current));
+    xxTreeListItem* target = RowContaining(std::max(0, current->m_y - step));
+    return target ? target : FirstTreeItem();
+}
+
 // The item under a content point, with the part of the row and the column.
 xxTreeListItem* xxTreeListMainWindow::DoHitTest(const wxPoint& p, int& flags, int& column)
 {
@@ -382,15 +433,6 @@ xxTreeListItem* xxTreeListMainWindow::DoHitTest(const wxPoint& p, int& flags, in
     }
     if (column >= 0 && column != m_mainColumn)
         flags |= xxTREE_HITTEST_ONITEMCOLUMN;
-    return item;
-}
-
-// The row at a content point, wherever the window is scrolled to.
-xxTreeListItem* xxTreeListMainWindow::ItemAtContentPoint(const wxPoint& point)
-{
-    int flags = 0, column = -1;
-    xxTreeListItem* item = DoHitTest(point, flags, column);
-    m_currentColumn = item ? column : -1;
     return item;
 }
 
