@@ -3,7 +3,8 @@
 // scrolling through them page by page. Layout must grow no faster than N;
 // a paint draws only the rows in the window. Then the steps a user takes in
 // a list of 1,000,000 rows (a key, a jump to the end, a pointer move): each
-// must cost the same whatever the number of rows.
+// must cost the same whatever the number of rows. Last, fitting a column to
+// a very long value must cost what fitting it to a short one does.
 #include "xxTreeListCtrl.h"
 
 #include "BenchTiming.h"
@@ -198,6 +199,34 @@ Steps RunSteps(size_t count)
     return {scrollToEnd, up / repeats, pageUp / repeats, end, move / repeats};
 }
 
+// Fitting the Value column (a double-click on its border) to a row whose
+// value is `length` characters long, beside 100 rows of short values.
+double RunFit(size_t length)
+{
+    wxFrame* frame = nullptr;
+    xxTreeListCtrl* tree = MakeTree(frame);
+    const wxTreeItemId root = tree->AddRoot("Root");
+    size_t left = 100;
+    Fill(tree, root, left, 1, false);
+    wxString value;
+    while (value.length() < length)
+        value += "some words of a long text ";
+    value.Truncate(length);
+    tree->SetItemText(tree->AppendItem(root, "long"), 2, value);
+    tree->Expand(root);
+    frame->Show();
+    Flush();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    const int repeats = 5;
+    const double fit = Seconds([&] {
+        for (int i = 0; i < repeats; ++i)
+            tree->SetColumnWidth(2, main->GetBestColumnWidth(2));
+    });
+    frame->Destroy();
+    Flush();
+    return fit / repeats;
+}
+
 int main(int argc, char** argv)
 {
     if (!BenchToolkit::Start(argc, argv))
@@ -217,6 +246,10 @@ int main(int argc, char** argv)
     BenchTiming::Row("Tree list: Page Up in " + rows, big.pageUp * 1e3, fewer, small.pageUp * 1e3, "ms");
     BenchTiming::Row("Tree list: End in " + rows, big.end * 1e3, fewer, small.end * 1e3, "ms");
     BenchTiming::Row("Tree list: pointer move in " + rows, big.move * 1e3, fewer, small.move * 1e3, "ms");
+    const double fitLong = RunFit(500000);
+    const double fitShort = RunFit(60);
+    BenchTiming::Row("Tree list: fit a column to a 500,000-character value", fitLong * 1e3,
+                     "the same with a 60-character value", fitShort * 1e3, "ms");
     wxEntryCleanup();
     return 0;
 }

@@ -1,7 +1,9 @@
 // Columns and the column header of the tree-list control.
+#include "KeyInput.h"
 #include "TreeListFixture.h"
 
 #include <wx/renderer.h>
+#include <wx/uiaction.h>
 
 using namespace TestSupport;
 
@@ -182,4 +184,31 @@ TEST_F(TreeListHeaderTest, DoubleClickOnABorderFitsTheColumn)
     int w = 0, h = 0;
     tree->GetMainWindow()->GetTextExtent("a rather long type text for the column", &w, &h);
     EXPECT_EQ(best, w + 8);
+}
+
+TEST_F(TreeListHeaderTest, FittingAColumnToAVeryLongTextTakesTheWindowWidth)
+{
+    // A value of 500,000 characters (a long string in a document): the
+    // double-click on the Value column's border, with the real mouse, fits
+    // the column to the window, neither shrinking it nor overflowing.
+    MakeTree();
+    Small s = BuildSmall();
+    wxString line;
+    for (int i = 0; i < 50; ++i)
+        line += wxString::Format("word%d ", i);
+    wxString huge;
+    while (huge.length() < 500000)
+        huge += line;
+    tree->SetItemText(s.a1, 2, huge);
+    tree->SetItemText(s.a2, 2, "short");
+    Settle();
+    const int windowWidth = tree->GetMainWindow()->GetClientSize().GetWidth();
+    EXPECT_EQ(tree->GetMainWindow()->GetBestColumnWidth(2), windowWidth);
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(Header()->ClientToScreen(wxPoint(540, HeaderY())));  // right border of "Value"
+    Pump();
+    sim.MouseDblClick();
+    WaitFor([&] { return tree->GetColumnWidth(2) != 140; });
+    EXPECT_EQ(tree->GetColumnWidth(2), windowWidth);
 }

@@ -246,11 +246,14 @@ int xxTreeListMainWindow::CellWidth(int column, xxTreeListItem* item)
     return CellWidth(column, item, ancestors);
 }
 
+// Only the part of the text that could show in the window is measured: a
+// wider cell is cut at the window's width anyway.
 int xxTreeListMainWindow::CellWidth(int column, xxTreeListItem* item, int ancestors)
 {
     int w = 0, h = 0;
     const wxFont font = RowFont(item);
-    GetTextExtent(GetItemText(item->GetId(), column), &w, &h, nullptr, nullptr, &font);
+    GetTextExtent(VisiblePart(GetItemText(item->GetId(), column), GetClientSize().GetWidth()), &w,
+                  &h, nullptr, nullptr, &font);
     if (column != m_mainColumn)
         return w + 8;
     w += 10;

@@ -20,19 +20,6 @@
 
 using namespace xxTreeListShared;
 
-namespace
-{
-// The part of a cell's text that can show in `width` pixels: no character
-// that shows is narrower than half a pixel, so the rest lies beyond the
-// cell's edge. Measuring and drawing a whole value of megabytes (a long
-// text in a property list) took seconds on every paint.
-wxString VisiblePart(const wxString& text, int width)
-{
-    const size_t most = 2 * static_cast<size_t>(std::max(width, 0)) + 64;
-    return text.length() > most ? text.Left(most) : text;
-}
-}
-
 void xxTreeListMainWindow::OnEraseBackground(wxEraseEvent& WXUNUSED(event))
 {
 }

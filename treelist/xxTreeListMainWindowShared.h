@@ -4,6 +4,8 @@
 
 #include <wx/treebase.h>
 
+#include <algorithm>
+
 namespace xxTreeListShared
 {
 constexpr int kMargin = 2;               // left margin inside a column
@@ -21,6 +23,17 @@ inline xxTreeListItem* NoToolTipShown()
 {
     static char marker;
     return reinterpret_cast<xxTreeListItem*>(&marker);
+}
+
+// The part of a cell's text that can show in `width` pixels: no character
+// that shows is narrower than half a pixel, so the rest lies beyond the
+// cell's edge. Measuring and drawing a whole value of megabytes (a long text
+// in a property list) took seconds, and its width overflows the toolkit's
+// text measure.
+inline wxString VisiblePart(const wxString& text, int width)
+{
+    const size_t most = 2 * static_cast<size_t>(std::max(width, 0)) + 64;
+    return text.length() > most ? text.Left(most) : text;
 }
 
 inline int AddSpacing(int height)
