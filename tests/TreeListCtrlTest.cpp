@@ -1,12 +1,14 @@
 // The tree-list control as a whole: creation and the split of the style,
 // the overrides that reach the right child, layout at idle time, scrolling
 // rows into view, and painting in every style.
+#include "KeyInput.h"
 #include "TreeListFixture.h"
 #include "xxTreeListItem.h"
 
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
+#include <wx/uiaction.h>
 
 #include <cstring>
 
@@ -477,4 +479,74 @@ TEST_F(TreeListCtrlTest, CellOfMegabytesShowsAsItsBeginning)
     EXPECT_LT(CountPixels(wholeCells, wxRect(wholeCells.GetSize()),
                           tree->GetMainWindow()->GetBackgroundColour()),
               340 * a.height);
+}
+
+TEST_F(TreeListCtrlTest, AnOwnerThatHandlesAScrollStopsIt)
+{
+    MakeTree();
+    Rows(100);
+    Settle();
+    xxTreeListMainWindow* main = tree->GetMainWindow();
+    const wxSize size = main->GetSize();
+    const wxSize client = main->GetClientSize();
+    int scrolls = 0;
+    bool handle = true;
+    for (const wxEventType type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+          wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+          wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+        tree->Bind(wxEventTypeTag<wxScrollWinEvent>(type), [&](wxScrollWinEvent& e) {
+            ++scrolls;
+            e.Skip(!handle);
+        });
+    }
+    // The real mouse in the vertical scroll bar at the window's right edge
+    // (GTK shows it beside the rows or over them): low, then half way up
+    // (GTK moved the bar itself the first time).
+    wxUIActionSimulator sim;
+    auto clickTrough = [&](int y) {
+        sim.MouseMove(main->GetScreenPosition() + wxPoint(size.x - 4, y));
+        Pump();
+        sim.MouseClick();
+        WaitFor([&] { return scrolls > 0 && (handle || main->GetScrollOffsetY() > 0); });
+        Settle();
+    };
+    clickTrough(client.y - 20);
+    EXPECT_GT(scrolls, 0);
+    EXPECT_EQ(main->GetScrollOffsetY(), 0);  // the owner took it
+
+    handle = false;
+    scrolls = 0;
+    clickTrough(client.y / 2);
+    EXPECT_GT(scrolls, 0);
+    EXPECT_GT(main->GetScrollOffsetY(), 0);
+}
+
+TEST_F(TreeListCtrlTest, RowsThatFitDoNotMoveSidewaysBesideAVerticalScrollBar)
+{
+    // Rows enough for the vertical scroll bar, in windows wider than the
+    // columns (540 pixels): nothing can scroll sideways, however it is asked.
+    for (const int width : {560, 600, 643}) {
+        SCOPED_TRACE(width);
+        MakeTree(0x2009, true, wxSize(width, 400));
+        Rows(100);
+        Settle();
+        xxTreeListMainWindow* main = tree->GetMainWindow();
+        ASSERT_GT(main->GetScrollRange(wxVERTICAL), main->GetScrollThumb(wxVERTICAL));
+        EXPECT_LE(main->GetScrollRange(wxHORIZONTAL), main->GetScrollThumb(wxHORIZONTAL));
+        main->Scroll(100, 0);
+        tree->EnsureVisible(tree->GetRootItem());
+        Settle();
+        EXPECT_EQ(main->GetScrollOffsetX(), 0);
+
+        // Columns wider than the window do scroll.
+        tree->SetColumnWidth(2, width);
+        Settle();
+        main->Scroll(100, 0);
+        Settle();
+        EXPECT_GT(main->GetScrollOffsetX(), 0);
+        frame->Destroy();
+        frame = nullptr;
+        Pump();
+    }
 }

@@ -90,7 +90,7 @@ TEST_F(TreeListHeaderTest, WidthsAndShownFlags)
     EXPECT_EQ(Header()->GetTotalWidth(), 250);
 }
 
-TEST_F(TreeListHeaderTest, HeaderHeightFollowsTheRenderer)
+TEST_F(TreeListHeaderTest, HeaderHeightFollowsTheRendererAndTheFont)
 {
     MakeTree();
     auto rule = [this] {
@@ -98,12 +98,18 @@ TEST_F(TreeListHeaderTest, HeaderHeightFollowsTheRenderer)
     };
     EXPECT_EQ(tree->GetHeaderHeight(), rule());
     EXPECT_EQ(tree->GetMainWindow()->GetPosition().y, rule());
+    const int before = tree->GetHeaderHeight();
+    const int textBefore = Header()->GetCharHeight();
 
+    // GTK's renderer answers the same height for any font: the header grows
+    // by what the titles' text grew, or they would be cut.
     wxFont big = tree->GetMainWindow()->GetFont();
     big.SetPointSize(big.GetPointSize() * 2);
     tree->SetFont(big);
     EXPECT_EQ(Header()->GetFont(), big);
-    EXPECT_EQ(tree->GetHeaderHeight(), rule());
+    const int growth = Header()->GetCharHeight() - textBefore;
+    ASSERT_GT(growth, 5);
+    EXPECT_GE(tree->GetHeaderHeight(), before + growth);
     EXPECT_EQ(tree->GetMainWindow()->GetPosition().y, tree->GetHeaderHeight());
 }
 

@@ -99,6 +99,17 @@ TEST_F(TreeListHitTestTest, ImagesPerState)
     EXPECT_EQ(tree->GetItemImage(s.a, 2), 1);
     EXPECT_EQ(tree->GetItemImage(s.a, 1), -1);
     EXPECT_EQ(tree->GetItemImage(s.a, 0), 0);
+
+    // A state that is none of the four has no image and takes none.
+    for (const int state : {-1, 4, 1000}) {
+        SCOPED_TRACE(state);
+        tree->SetItemImage(s.a, 2, static_cast<wxTreeItemIcon>(state));
+        EXPECT_EQ(tree->GetItemImage(s.a, static_cast<wxTreeItemIcon>(state)), -1);
+    }
+    EXPECT_EQ(tree->GetItemImage(s.a, wxTreeItemIcon_Normal), 0);
+    EXPECT_EQ(tree->GetItemImage(s.a, wxTreeItemIcon_Selected), 1);
+    EXPECT_EQ(tree->GetItemImage(s.a, wxTreeItemIcon_Expanded), 2);
+    EXPECT_EQ(tree->GetItemImage(s.a, wxTreeItemIcon_SelectedExpanded), -1);
     Settle();  // paints images without asserting
 }
 

@@ -1,10 +1,10 @@
 #include "xxTreeListCtrl.h"
 
 #include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/tooltip.h>
 
 #include <algorithm>
-#include <wx/tooltip.h>
 
 const wxChar* xxTreeListCtrlNameStr = wxT("x-treelistctrl");
 
@@ -54,8 +54,16 @@ void xxTreeListCtrl::CalculateAndSetHeaderHeight()
 {
     if (!m_header_win)
         return;
-    const int h = static_cast<int>(
-                      wxRendererNative::Get().GetHeaderButtonHeight(m_header_win) * 0.8) + 2;
+    int h = static_cast<int>(
+                wxRendererNative::Get().GetHeaderButtonHeight(m_header_win) * 0.8) + 2;
+    // The GTK renderer answers the height of a button in the theme's font,
+    // whatever the header's: titles in a larger font would be cut. The
+    // header grows by what its font's text is taller than the default one.
+    const wxFont standard = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    int w = 0, ownHeight = 0, standardHeight = 0;
+    m_header_win->GetTextExtent(wxT("Hg"), &w, &ownHeight);
+    m_header_win->GetTextExtent(wxT("Hg"), &w, &standardHeight, nullptr, nullptr, &standard);
+    h += std::max(0, ownHeight - standardHeight);
     if (h != m_headerHeight) {
         m_headerHeight = h;
         DoHeaderLayout();

@@ -94,9 +94,18 @@ public:
     wxArrayString& Texts() { return m_texts; }
     wxString GetText(int column) const;
 
-    // Images of the main column per state (wxTreeItemIcon).
-    int GetImage(wxTreeItemIcon which = wxTreeItemIcon_Normal) const { return m_images[which]; }
-    void SetImage(int image, wxTreeItemIcon which) { m_images[which] = image; }
+    // Images of the main column per state (wxTreeItemIcon). A state that
+    // is none of the four has no image and takes none.
+    static bool IsImageState(int which) { return which >= 0 && which < wxTreeItemIcon_Max; }
+    int GetImage(wxTreeItemIcon which = wxTreeItemIcon_Normal) const
+    {
+        return IsImageState(which) ? m_images[which] : -1;
+    }
+    void SetImage(int image, wxTreeItemIcon which)
+    {
+        if (IsImageState(which))
+            m_images[which] = image;
+    }
     // The image painting shows for the item's expanded and selected state.
     int GetCurrentImage() const;
 

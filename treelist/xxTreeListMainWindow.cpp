@@ -43,9 +43,47 @@ wxBEGIN_EVENT_TABLE(xxTreeListMainWindow, wxScrolledCanvas)
     EVT_SET_FOCUS(xxTreeListMainWindow::OnSetFocus)
     EVT_KILL_FOCUS(xxTreeListMainWindow::OnKillFocus)
     EVT_IDLE(xxTreeListMainWindow::OnIdle)
-    EVT_SCROLLWIN(xxTreeListMainWindow::OnScroll)
     EVT_MOUSE_CAPTURE_LOST(xxTreeListMainWindow::OnCaptureLost)
 wxEND_EVENT_TABLE()
+
+namespace
+{
+bool IsScrollWinEvent(wxEventType type)
+{
+    return type == wxEVT_SCROLLWIN_TOP || type == wxEVT_SCROLLWIN_BOTTOM ||
+           type == wxEVT_SCROLLWIN_LINEUP || type == wxEVT_SCROLLWIN_LINEDOWN ||
+           type == wxEVT_SCROLLWIN_PAGEUP || type == wxEVT_SCROLLWIN_PAGEDOWN ||
+           type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE;
+}
+}
+
+// The toolkit scrolls a scrolled window in a handler of its own that runs
+// whatever the window's own handlers did with the event. This one stands
+// before it: the control's owner sees each scroll event first, and one it
+// handles is not scrolled by the toolkit as well. Every other event goes on
+// as if this handler were not there (through the chain's own walk the
+// toolkit's handler would give it to the window a second time).
+class xxTreeListMainWindow::ScrollGate : public wxEvtHandler
+{
+public:
+    explicit ScrollGate(xxTreeListMainWindow& window) : m_window(window) {}
+
+    bool ProcessEvent(wxEvent& event) override
+    {
+        if (IsScrollWinEvent(event.GetEventType()) && m_window.m_owner) {
+            wxScrollWinEvent copy(static_cast<wxScrollWinEvent&>(event));
+            if (m_window.m_owner->GetEventHandler()->ProcessEvent(copy))
+                return true;
+        }
+        wxEvtHandler* next = GetNextHandler();
+        if (!next || event.ShouldProcessOnlyIn(this))
+            return false;
+        return next->ProcessEvent(event);
+    }
+
+private:
+    xxTreeListMainWindow& m_window;
+};
 
 xxTreeListMainWindow::xxTreeListMainWindow()
 {
@@ -85,11 +123,15 @@ bool xxTreeListMainWindow::Create(xxTreeListCtrl* parent, wxWindowID id, const w
     m_dottedPen = wxPen(*wxLIGHT_GREY, 1, wxPENSTYLE_DOT);
     m_owner = parent;
     m_mainColumn = 0;
+    m_scrollGate = std::make_unique<ScrollGate>(*this);
+    PushEventHandler(m_scrollGate.get());
     return true;
 }
 
 xxTreeListMainWindow::~xxTreeListMainWindow()
 {
+    if (m_scrollGate)
+        RemoveEventHandler(m_scrollGate.get());
     m_renameTimer->Stop();
     if (m_editControl) {
         m_editControl->Detach();
@@ -255,16 +297,11 @@ void xxTreeListMainWindow::UpdateScrollbars()
     // the columns', not the items'.
     const int height = m_contentHeight + yUnit + 2;
     xxTreeListHeaderWindow* header = Header();
-    const int width = (header ? header->GetTotalWidth() : 0) + 2;
 
     int xPos = 0, yPos = 0;
     GetViewStart(&xPos, &yPos);
     const int oldX = GetScrollOffsetX();
-    int clientWidth = 0, clientHeight = 0;
-    GetClientSize(&clientWidth, &clientHeight);
-    if (width < clientWidth)
-        xPos = 0;
-    SetScrollbars(xUnit, yUnit, xUnit ? width / xUnit : 0, yUnit ? height / yUnit : 0, xPos, yPos);
+    SetScrollExtent(xUnit, yUnit, ContentWidth(), height, xPos, yPos);
     // The header draws at the rows' horizontal offset: when the scroll bars
     // moved it, the titles must follow.
     if (header && GetScrollOffsetX() != oldX)
@@ -300,8 +337,6 @@ void xxTreeListMainWindow::ScrollTo(const wxTreeItemId& id)
     GetClientSize(&clientWidth, &clientHeight);
 
     const int height = m_contentHeight + yUnit + 2;
-    xxTreeListHeaderWindow* header = Header();
-    const int width = header ? header->GetTotalWidth() : 0;
 
     int newY;
     if (item->m_y <= top + 2)
@@ -310,7 +345,25 @@ void xxTreeListMainWindow::ScrollTo(const wxTreeItemId& id)
         newY = (item->m_y + yUnit + 2 + RowHeight(item) - clientHeight) / yUnit;
     else
         return;
-    SetScrollbars(xUnit, yUnit, width / xUnit, height / yUnit, startX, newY);
+    SetScrollExtent(xUnit, yUnit, ContentWidth(), height, startX, newY);
+}
+
+int xxTreeListMainWindow::ContentWidth() const
+{
+    xxTreeListHeaderWindow* header = Header();
+    return (header ? header->GetTotalWidth() : 0) + 2;
+}
+
+// Rows move sideways only when the columns are wider than the window. The
+// toolkit never takes the content as narrower than the window, and measures
+// it against the room left beside a vertical scroll bar: with that bar
+// shown, rows whose columns fit would scroll one or two units sideways.
+void xxTreeListMainWindow::SetScrollExtent(int xUnit, int yUnit, int width, int height, int xPos,
+                                           int yPos)
+{
+    const bool sideways = xUnit > 0 && width > GetClientSize().GetWidth();
+    SetScrollbars(sideways ? xUnit : 0, yUnit, sideways ? width / xUnit : 0,
+                  yUnit ? height / yUnit : 0, sideways ? xPos : 0, yPos);
 }
 
 void xxTreeListMainWindow::RefreshRow(xxTreeListItem* item)
@@ -373,14 +426,15 @@ void xxTreeListMainWindow::OnKillFocus(wxFocusEvent& event)
     event.Skip();
 }
 
-void xxTreeListMainWindow::OnScroll(wxScrollWinEvent& event)
+// The titles follow the rows sideways at once, not at the next paint.
+void xxTreeListMainWindow::ScrollWindow(int dx, int dy, const wxRect* rect)
 {
-    // The control's owner sees the scroll first; the scrolling itself is
-    // done by the toolkit after this handler.
-    wxScrollWinEvent copy(event);
-    if (m_owner)
-        m_owner->GetEventHandler()->ProcessEvent(copy);
-    event.Skip();
+    wxScrolledCanvas::ScrollWindow(dx, dy, rect);
+    xxTreeListHeaderWindow* header = Header();
+    if (dx != 0 && header) {
+        header->Refresh();
+        header->Update();
+    }
 }
 
 void xxTreeListMainWindow::OnCaptureLost(wxMouseCaptureLostEvent& WXUNUSED(event))

@@ -208,6 +208,7 @@ public:
     // Invalidates the strip where the header's resize line is drawn.
     void RefreshResizeLine(int contentX);
     xxTreeListCtrl* GetOwner() const { return m_owner; }
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
     // ---- timing, replaceable for tests
     void SetClock(Clock clock) { m_clock = std::move(clock); }
@@ -219,6 +220,8 @@ public:
     bool SendEvent(wxEventType type, xxTreeListItem* item = nullptr, wxTreeEvent* event = nullptr);
 
 private:
+    class ScrollGate;
+
     // Held by every operation that sends events while it holds rows: items
     // deleted meanwhile are kept (marked deleted) until the outermost
     // operation ends, so a row read again after an event is never freed
@@ -251,6 +254,9 @@ private:
     void LayoutBranch(xxTreeListItem* item, int level, int& y, int xMainCol, wxDC& dc);
     // Lays the rows out now when a change moved them since the last layout.
     void PlaceRows();
+    // The width of the scrollable content: the columns' and 2 pixels.
+    int ContentWidth() const;
+    void SetScrollExtent(int xUnit, int yUnit, int width, int height, int xPos, int yPos);
 
     wxTreeItemId DoInsertItem(xxTreeListItem* parent, size_t position, const wxString& text,
                               int image, int selectedImage, wxTreeItemData* data);
@@ -294,12 +300,12 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnMouse(wxMouseEvent& event);
-    void OnScroll(wxScrollWinEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void UpdateToolTip(xxTreeListItem* hit);
     void TypeAhead(const wxKeyEvent& event, xxTreeListItem*& newItem);
 
     xxTreeListCtrl* m_owner = nullptr;
+    std::unique_ptr<ScrollGate> m_scrollGate;
     int m_mainColumn = 0;
     wxFont m_normalFont;
     wxFont m_boldFont;
