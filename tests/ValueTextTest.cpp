@@ -36,8 +36,9 @@ struct NumberCase
 
 void Check(const NumberCase& c, const ValueText::Checked& got)
 {
-    EXPECT_STREQ(Name(got.verdict), Name(c.verdict)) << "typed \"" << c.typed << "\"";
-    EXPECT_EQ(got.stored, c.stored) << "typed \"" << c.typed << "\"";
+    EXPECT_STREQ(Name(got.verdict), Name(c.verdict))
+        << "typed \"" << c.typed << "\" over \"" << c.old << "\"";
+    EXPECT_EQ(got.stored, c.stored) << "typed \"" << c.typed << "\" over \"" << c.old << "\"";
 }
 
 // Central European time with its daylight-saving rule, whatever the machine
@@ -110,6 +111,15 @@ TEST(ValueTextTest, Integers)
         {"+5", "3", Verdict::Store, "5"},
         {"-0", "3", Verdict::Store, "0"},
         {"003", "3", Verdict::Unchanged, ""},
+        // The old text counts as the number the library reads from it.
+        {"10", "010", Verdict::Store, "10"},
+        {"8", "010", Verdict::Unchanged, ""},
+        {"0", "0x10", Verdict::Store, "0"},
+        {"16", "0x10", Verdict::Unchanged, ""},
+        {"-8", "-010", Verdict::Unchanged, ""},
+        {"12", " 12 ", Verdict::Unchanged, ""},
+        {"-1", "18446744073709551615", Verdict::Store, "-1"},
+        {"0", "-0", Verdict::Unchanged, ""},
     };
     for (const NumberCase& c : cases)
         Check(c, ValueText::CheckInteger(c.typed, c.old));

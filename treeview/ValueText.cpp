@@ -1,10 +1,14 @@
 #include "ValueText.h"
 
+#include <plist/plist.h>
+
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <locale.h>
 
 namespace ValueText
@@ -45,6 +49,38 @@ long long LeadingInteger(const wxString& text)
 {
     const wxScopedCharBuffer ascii = text.ToAscii();
     return std::strtoll(ascii.data(), nullptr, 10);
+}
+
+// The integer the property-list library reads from the text of an integer
+// element, in the decimal form the library writes it; empty when it reads
+// none. The library reads "010" as 8 and "0x10" as 16, and the document
+// holds what it reads, so a typed number is compared with that.
+std::string LibraryInteger(const wxString& text)
+{
+    wxString escaped = text;
+    escaped.Replace("&", "&amp;");
+    escaped.Replace("<", "&lt;");
+    escaped.Replace(">", "&gt;");
+    escaped.Replace("\r", "&#13;");
+    const std::string xml =
+        "<plist version=\"1.0\"><integer>" + escaped.utf8_string() + "</integer></plist>";
+    plist_t node = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &node);
+    if (!node)
+        return std::string();
+    char* written = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &written, &length);
+    plist_free(node);
+    if (!written)
+        return std::string();
+    const std::string out(written, length);
+    plist_to_xml_free(written);
+    const size_t open = out.find("<integer>");
+    const size_t close = out.find("</integer>");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return std::string();
+    return out.substr(open + 9, close - open - 9);
 }
 
 bool IsLeapYear(int year)
@@ -134,13 +170,13 @@ Checked CheckReal(const wxString& typed, const wxString& old)
 
 Checked CheckInteger(const wxString& typed, const wxString& old)
 {
-    const long long previous = LeadingInteger(old);
+    const std::string previous = LibraryInteger(old);
     if (!IsSignedDigits(typed))
         return {Verdict::NotNumber, wxString()};
     errno = 0;
     const long long value = LeadingInteger(typed);
     const bool overflow = errno == ERANGE;
-    if (!overflow && value == previous)
+    if (!overflow && std::to_string(value) == previous)
         return {Verdict::Unchanged, wxString()};
     if (overflow || value < INT32_MIN || value > INT32_MAX)
         return {Verdict::OutOfRange, wxString()};
