@@ -9,13 +9,20 @@
 // lines, as the property-list library writes it, or a string of 4 MB in
 // lines) beside the library reading the same text and writing the same
 // document: the time must grow with the size, not with its square.
+//
+// Last, a data value of 5 MB (at any scale) changed by a side editor, and
+// the way back to the "XML View": the write-back and the first paint of the
+// text, beside the library writing the same document.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
+#include "HandOverFile.h"
 #include "ListViewSync.h"
 
 #include <wx/app.h>
+#include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/mstream.h>
@@ -27,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 using BenchTiming::Seconds;
@@ -217,6 +225,88 @@ void RunLongValue(wxFrame* frame, size_t bytes, bool text)
     views.book->Destroy();
 }
 
+// A side editor that changes the first byte of the file it is given.
+class ChangingEditor : public CEditorBase
+{
+public:
+    void Open(const wxString& path, const wxString&, wxWindow*) override
+    {
+        wxFile file(path, wxFile::read_write);
+        char first = 0;
+        if (!file.IsOpened() || file.Read(&first, 1) != 1)
+            BenchTiming::Fail("the side editor could not read its file");
+        first = static_cast<char>(first ^ 0x5A);
+        file.Seek(0);
+        file.Write(&first, 1);
+    }
+};
+
+void RunChangedData(wxFrame* frame, size_t bytes)
+{
+    bytes -= bytes % 3;
+    const std::string xml = LongValueDocument(bytes, false);
+    const Views views = MakeViews(frame, xml);
+    ListViewSync sync(*views.book, *views.editor, *views.tree);
+    views.tree->SetLauncherFactory([] { return std::make_unique<ChangingEditor>(); });
+    const wxString temp = wxFileName::CreateTempFileName("listviewbench");
+    wxRemoveFile(temp);
+    wxMkdir(temp);
+    HandOverFile::SetBaseFolder(temp);
+
+    double back = 0;
+    std::string written;
+    for (int i = 0; i < 3; ++i) {
+        views.book->ChangeSelection(1);
+        sync.PageChanged(1);
+        wxTheApp->ProcessIdle();
+        if (views.tree->m_dataArray.GetCount() != 1)
+            BenchTiming::Fail("the data value has no record");
+        views.tree->EditData(views.tree->m_dataArray[0], "large");
+        if (!views.tree->m_modified)
+            BenchTiming::Fail("the changed value was not taken back");
+        views.editor->SetSavePoint();
+        const double t = Seconds([&] {
+            views.book->ChangeSelection(0);
+            sync.PageChanged(0);
+            views.editor->Refresh();
+            views.editor->Update();
+            wxYield();
+            views.editor->Update();
+        });
+        if (!views.editor->GetModify())
+            BenchTiming::Fail("nothing was written back");
+        back = i == 0 ? t : std::min(back, t);
+    }
+    const wxCharBuffer text = views.editor->GetTextRaw();
+    plist_t plist = nullptr;
+    plist_from_xml(text.data(), static_cast<uint32_t>(text.length()), &plist);
+    if (!plist)
+        BenchTiming::Fail("the library could not read the document written back");
+    const double libraryWrites = Best([&] {
+        char* out = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(plist, &out, &length);
+        if (!out)
+            BenchTiming::Fail("the library could not write the document");
+        plist_to_xml_free(out);
+    });
+    plist_free(plist);
+    std::printf("one data value of %5.2f MB changed by a side editor: back to the XML View %6.0f ms; "
+                "library writes %6.0f ms = %5.2fx\n",
+                bytes / 1e6, back * 1e3, libraryWrites * 1e3, back / libraryWrites);
+    char figure[128];
+    std::snprintf(figure, sizeof figure,
+                  "List View: back to the XML View after a side editor changed one data value of "
+                  "%.1f MB",
+                  bytes / 1e6);
+    BenchTiming::Row(figure, back * 1e3, "libplist writes the same document", libraryWrites * 1e3,
+                     "ms");
+    HandOverFile::RemovePrivateFolder();
+    HandOverFile::SetBaseFolder(wxString());
+    wxRmdir(temp);
+    views.book->Destroy();
+}
+
 void Run(wxFrame* frame, size_t values)
 {
     const std::string xml = Document(values);
@@ -294,6 +384,7 @@ int main(int argc, char** argv)
         Run(frame, values);
     for (bool text : {false, true})
         RunLongValue(frame, BenchTiming::Scaled(4000000, 1000000), text);
+    RunChangedData(frame, 5000000);
     frame->Destroy();
     wxEntryCleanup();
     return 0;

@@ -1,8 +1,10 @@
 // The List View's rows built from the XML View's text. Whatever the text,
 // every row reads, the node a row edits is alive, and a document the tree
-// took writes back into text that builds the same rows again.
+// took writes back into text that builds the same rows again; the List
+// View's writer writes what the toolkit's writer does.
 #include "CMyTreeList.h"
 #include "FuzzEntries.h"
+#include "XmlWrite.h"
 
 #include <wx/frame.h>
 #include <wx/modalhook.h>
@@ -103,14 +105,20 @@ void ListViewRows(const std::uint8_t* data, std::size_t size)
     const std::vector<std::string> rows = Rows(tree);
     Check(rows.empty() || tree.m_doc.GetRoot(), "rows come from a document");
     if (tree.m_doc.GetRoot() && !ElementInsideValue(tree.m_doc.GetRoot())) {
-        // As the List View writes its document back into the text.
-        std::string text;
+        // As the List View writes its document back into the text: the
+        // toolkit's own writer gives the same text, but for its way of
+        // writing a carriage return.
+        const std::string text = WriteXmlText(tree.m_doc);
         {
             wxMemoryOutputStream out;
             tree.m_doc.SetFileEncoding("UTF-8");
             Check(tree.m_doc.Save(out, 2), "a document the tree took can be written");
-            text.resize(out.GetSize());
-            out.CopyTo(text.data(), text.size());
+            std::string toolkits(out.GetSize(), '\0');
+            out.CopyTo(toolkits.data(), toolkits.size());
+            XmlWriteOptions likeToolkit;
+            likeToolkit.carriageReturn = "&#xD;";
+            Check(WriteXmlText(tree.m_doc, likeToolkit) == toolkits,
+                  "the List View writes what the toolkit writes");
         }
         Load(tree, text.data(), text.size());
         const std::vector<std::string> again = Rows(tree);

@@ -61,6 +61,9 @@ const std::string kDataDoc = Plist("<dict>\n"
 TEST_F(BinaryValueTest, StandInEditorOutcomes)
 {
     OpenOnList(kDataDoc);
+    std::string changed;
+    for (int i = 0; i < 20; ++i)
+        changed += "XYZ";
 
     wxString handedOver;
     EditThroughStandIn("a/b:c", [&](const wxString& path) {
@@ -71,11 +74,11 @@ TEST_F(BinaryValueTest, StandInEditorOutcomes)
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         // A save within the second the file was written.
         const struct timespec written = MtimeOf(path);
-        WriteFile(path, "XYZ");
+        WriteFile(path, changed);
         SameSecond(path, written);
     });
     EXPECT_EQ(handedOver, HandOverFile::PrivateFolder() + "/plistdata_a_b_c");
-    EXPECT_EQ(RecordBytes("a/b:c"), "XYZ");
+    EXPECT_EQ(RecordBytes("a/b:c"), changed);
     EXPECT_EQ(tree->GetItemText(Row("a/b:c"), 2), "...");
     EXPECT_TRUE(tree->m_modified);
     EXPECT_FALSE(Exists(handedOver)) << "a changed value's file is removed";
@@ -97,7 +100,13 @@ TEST_F(BinaryValueTest, StandInEditorOutcomes)
 
     ShowPage(0);
     const std::string text = Text();
-    EXPECT_TRUE(Contains(text, "<key>a/b:c</key>\n    <data>WFla</data>")) << text;
+    // A changed value is written in lines of 68 characters at the element's
+    // own indentation, as the property-list library writes data.
+    std::string lines;
+    for (int i = 0; i < 17; ++i)
+        lines += "WFla";
+    EXPECT_TRUE(Contains(text, "<key>a/b:c</key>\n    <data>\n    " + lines + "\n    WFlaWFlaWFla\n    </data>"))
+        << text;
     EXPECT_TRUE(Contains(text, "<key>emptied</key>\n    <data></data>")) << text;
     EXPECT_TRUE(Contains(text, "<key>gone</key>\n    <data>AAEC</data>")) << text;
     EXPECT_TRUE(Contains(text, "<key>kept</key>\n    <data>AAECAw==</data>")) << text;

@@ -5,11 +5,14 @@
 #include "Base64.h"
 #include "XmlLayout.h"
 #include "XmlLoad.h"
+#include "XmlWrite.h"
 
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
+
+#include <plist/plist.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -357,7 +360,7 @@ TEST(XmlLoadTest, TextsSetAsideReadAsTheParserReadsThem)
     } cases[] = {
         {"references, line ends, CDATA, comments, UTF-8",
          Plist("<dict><key>t&#x41;&#66;&lt;&gt;&amp;&quot;&apos;</key>\r\n"
-               "<string>one\rtwo\r\nthree <![CDATA[ cd\r\n<x> & ]]> end <!-- c --> "
+               "<string>one\rtwo\r\nthree&#13;&#xd;\n <![CDATA[ cd\r\n<x> & ]]> end <!-- c --> "
                "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \xef\xb7\x90 &#x10FFFF;</string>\r\n"
                "<string>  \n </string><data>\n" + lines + "</data></dict>"),
          1, true, true},
@@ -459,4 +462,54 @@ TEST_F(CMyTreeListTest, LongValuesInPiecesShowAndSaveWhole)
     const std::string saved = SavedText(tree->m_doc);
     EXPECT_NE(saved.find("<string>" + escaped.utf8_string() + "</string>"), std::string::npos);
     EXPECT_NE(saved.find("<data>\n" + lines + "</data>"), std::string::npos);
+}
+
+TEST(XmlWriteTest, WritesWhatTheToolkitWritesButCarriageReturnsAsReferences)
+{
+    // Each document read as the List View reads it, then written by the
+    // toolkit and by the List View's writer: the same text, but for the
+    // carriage returns, which the toolkit writes "&#xD;".
+    const std::string texts[] = {
+        Plist("<dict>\n\t<key>a</key>\n\t<string>a&#13;b</string>\n\t<key>b</key>\n"
+              "\t<string>x&#13;\ny &lt;&amp;&gt; \"q\" 'a' \t\xc3\xa9\xf0\x9f\x98\x80</string>\n"
+              "\t<key>e</key>\n\t<string/>\n\t<key>n</key>\n\t<array/>\n"
+              "\t<key>t</key>\n\t<true/>\n</dict>"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- top -->\n<?pi a b?>\n"
+        "<!DOCTYPE plist SYSTEM \"x.dtd\">\n"
+        "<plist version=\"1&quot;&#9;&#10;&#13;&lt;&gt;&amp;'\" b='x'><dict><!--c--><?p?>"
+        "<![CDATA[cd]]><key>k</key><string>a<b/>c</string><x></x><y>t<z/></y></dict></plist>"
+        "<!--after--><?tail?>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<plist><string>caf\xe9</string></plist>",
+        Nested(kMaxXmlDepth - 2, "<string>deep\r\n</string>"),
+    };
+    const wxLogNull quiet;
+    for (const std::string& text : texts) {
+        const std::string start = text.substr(0, 200);
+        wxXmlDocument doc;
+        ASSERT_EQ(LoadXmlText(doc, text.data(), text.size()), XmlLoadResult::Loaded) << start;
+        XmlWriteOptions likeToolkit;
+        likeToolkit.carriageReturn = "&#xD;";
+        EXPECT_TRUE(WriteXmlText(doc, likeToolkit) == SavedText(doc)) << start;
+    }
+
+    // Written with "&#13;", a string holding CR and CRLF reads back the same
+    // in the List View and in the property-list library.
+    wxXmlDocument doc;
+    ASSERT_EQ(LoadXmlText(doc, texts[0].data(), texts[0].size()), XmlLoadResult::Loaded);
+    const std::string written = WriteXmlText(doc);
+    EXPECT_NE(written.find("<string>a&#13;b</string>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<string>x&#13;\ny"), std::string::npos) << written;
+    wxXmlDocument again;
+    ASSERT_EQ(LoadXmlText(again, written.data(), written.size()), XmlLoadResult::Loaded);
+    EXPECT_EQ(WriteXmlText(again), written);
+    plist_t plist = nullptr;
+    plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &plist);
+    ASSERT_NE(plist, nullptr);
+    char* value = nullptr;
+    plist_get_string_val(plist_dict_get_item(plist, "a"), &value);
+    EXPECT_STREQ(value, "a\rb");
+    std::free(value);
+    plist_free(plist);
+
+    EXPECT_EQ(WriteXmlText(wxXmlDocument()), "");
 }

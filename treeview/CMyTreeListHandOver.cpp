@@ -14,13 +14,39 @@
 
 namespace
 {
-wxString EncodeBase64(const wxMemoryBuffer& bytes)
+std::string EncodeBase64(const wxMemoryBuffer& bytes)
 {
     const size_t length = Base64Encode(nullptr, 0, bytes.GetData(), bytes.GetDataLen());
     if (length == BASE64_FAILED)
-        return wxString();
+        return std::string();
     std::string text(length, '\0');
     Base64Encode(&text[0], length, bytes.GetData(), bytes.GetDataLen());
+    return text;
+}
+
+// Base64 text laid out as the written document lays out `element`, the data
+// element it goes into: lines of 68 characters at the element's own
+// indentation, the end tag on a line of its own, as the property-list
+// library writes data. A value of megabytes on one line kept the XML View
+// busy for seconds laying out that line whenever it was shown.
+wxString DataText(const std::string& base64, const wxXmlNode* element)
+{
+    if (base64.empty())
+        return wxString();
+    constexpr size_t kLine = 68;
+    size_t depth = 0;
+    for (const wxXmlNode* p = element->GetParent(); p && p->GetType() != wxXML_DOCUMENT_NODE;
+         p = p->GetParent())
+        ++depth;
+    const std::string indent(2 * depth, ' ');
+    std::string text = "\n";
+    text.reserve(base64.size() + (base64.size() / kLine + 2) * (indent.size() + 1));
+    for (size_t at = 0; at < base64.size(); at += kLine) {
+        text += indent;
+        text.append(base64, at, kLine);
+        text += '\n';
+    }
+    text += indent;
     return wxString::FromAscii(text.data(), text.size());
 }
 }
@@ -33,7 +59,10 @@ void CMyTreeList::SetLauncherFactory(LauncherFactory factory)
 wxString CMyTreeList::FileToBase64(const wxString& path)
 {
     wxMemoryBuffer bytes;
-    return ReadWholeFile(path, &bytes) ? EncodeBase64(bytes) : wxString();
+    if (!ReadWholeFile(path, &bytes))
+        return wxString();
+    const std::string text = EncodeBase64(bytes);
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
@@ -71,7 +100,7 @@ void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
         return;
     }
     // An emptied file empties the value.
-    current->m_node->SetContent(EncodeBase64(bytes));
+    current->m_node->SetContent(DataText(EncodeBase64(bytes), current->m_node->GetParent()));
     current->m_data = bytes;
     m_modified = true;
     file.Remove();

@@ -2,35 +2,13 @@
 
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
+#include "XmlWrite.h"
 
 #include <wx/bookctrl.h>
 #include <wx/fdrepdlg.h>
 #include <wx/mstream.h>
 
-#include <cstring>
 #include <string>
-
-namespace
-{
-// Collects what is written in one growing block. The toolkit's memory
-// stream grows its block by exactly what each write needs, which copies the
-// whole text again and again where the allocator cannot grow it in place.
-class BytesOutputStream : public wxOutputStream
-{
-public:
-    const std::string& Bytes() const { return m_bytes; }
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override
-    {
-        m_bytes.append(static_cast<const char*>(buffer), size);
-        return size;
-    }
-
-private:
-    std::string m_bytes;
-};
-}
 
 ListViewSync::ListViewSync(wxBookCtrlBase& notebook, CMyEditor& editor, CMyTreeList& tree)
     : m_notebook(notebook), m_editor(editor), m_tree(tree)
@@ -63,11 +41,9 @@ void ListViewSync::WriteBack()
     // and an empty document must not replace the text.
     if (!m_tree.m_doc.GetRoot())
         return;
-    BytesOutputStream out;
-    // The editor holds UTF-8, whatever the text declared when it was read.
-    m_tree.m_doc.SetFileEncoding("UTF-8");
-    m_tree.m_doc.Save(out, 2);
-    m_editor.ReplaceData(out.Bytes().data(), static_cast<int>(out.Bytes().size()));
+    // UTF-8, as the editor holds it, whatever the text declared when it was read.
+    const std::string text = WriteXmlText(m_tree.m_doc);
+    m_editor.ReplaceData(text.data(), static_cast<int>(text.size()));
 }
 
 void ListViewSync::PageChanged(int page)

@@ -19,6 +19,7 @@
 #include "PlistDepth.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,3 +68,6 @@ struct XmlLayout
 };
 
 XmlLayout ScanXmlLayout(const char* text, size_t length, const XmlLayoutOptions& options = {});
+
+// Appends the UTF-8 form of the character `c` (at most U+10FFFF).
+void AppendUtf8(uint32_t c, std::string* out);
