@@ -8,7 +8,13 @@
 
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
+#include <wx/textctrl.h>
 #include <wx/timectrl.h>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <utility>
 
 using namespace TestSupport;
 
@@ -253,4 +259,123 @@ TEST_F(ListViewTest, DeepestAllowedDocumentEditsAndWritesBack)
     EXPECT_TRUE(dialogsDone);
     ShowPage(0);
     EXPECT_TRUE(Contains(Text(), "<string>changed</string>"));
+}
+
+namespace
+{
+wxTextCtrl* FieldOf(wxDialog* dialog)
+{
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+            return field;
+    return nullptr;
+}
+}
+
+TEST_F(ListViewTest, LongValuesAreShownAndEditedWhole)
+{
+    // Longer than a GTK one-line field holds (about 65,534 bytes): 70,000
+    // ASCII characters, and 40,000 emoji (160,000 bytes).
+    const std::string ascii(70000, 'a');
+    std::string emoji;
+    for (int i = 0; i < 40000; ++i)
+        emoji += "\xF0\x9F\x98\x80";
+    const std::string doc = Plist("<dict><key>ascii</key><string>" + ascii +
+                                  "</string><key>emoji</key><string>" + emoji +
+                                  "</string></dict>");
+    OpenOnList(doc);
+
+    // The dialog on a long value: `keys` typed into its field, then Enter.
+    const auto answerWithKeys = [this](const std::function<void()>& keys) {
+        Dialogs().ExpectRunning("text dialog", [this, keys](wxDialog* dialog) {
+            wxTextCtrl* field = FieldOf(dialog);
+            ASSERT_NE(field, nullptr);
+            EXPECT_TRUE(field->IsMultiLine());
+            field->SetFocus();
+            Pump();
+            if (keys)
+                keys();
+            sim.Char(WXK_RETURN);
+            WaitFor([&] { return !dialog->IsModal(); });
+            EXPECT_FALSE(dialog->IsModal());
+            dialogsDone = true;
+        });
+    };
+    for (const char* key : {"ascii", "emoji"}) {
+        answerWithKeys(nullptr);
+        DoubleClick(Row(key));
+    }
+    EXPECT_FALSE(tree->m_modified);
+    ShowPage(0);
+    EXPECT_TRUE(Text() == doc);
+    EXPECT_FALSE(frame->GetEditor()->GetModify());
+
+    // A key typed at the end: the whole value with it is stored.
+    ShowPage(1);
+    answerWithKeys([this] {
+        sim.Char(WXK_END, wxMOD_CONTROL);
+        sim.Char('z');
+        Pump();
+    });
+    DoubleClick(Row("ascii"));
+    EXPECT_TRUE(tree->GetItemText(Row("ascii"), 2) == ascii + "z");
+    ShowPage(0);
+    EXPECT_TRUE(Contains(Text(), "<string>" + ascii + "z</string>"));
+}
+
+TEST_F(ListViewTest, SavedValuesReadBackAsTheListViewShowsThem)
+{
+    // Carriage returns written as references, and integers in forms the
+    // property-list library reads other than as decimal (010 is 8).
+    const wxString path = OpenOnList(Plist("<dict>\n"
+                                           "\t<key>cr</key>\n\t<string>a&#13;b</string>\n"
+                                           "\t<key>crlf</key>\n\t<string>x&#13;\ny</string>\n"
+                                           "\t<key>octal</key>\n\t<integer>010</integer>\n"
+                                           "\t<key>hex</key>\n\t<integer>0x10</integer>\n"
+                                           "\t<key>other</key>\n\t<string>old</string>\n"
+                                           "</dict>"));
+    EXPECT_EQ(tree->GetItemText(Row("cr"), 2), "a\rb");
+    Answer<wxTextEntryDialog>(wxID_OK);
+    DoubleClick(Row("crlf"));
+    EXPECT_FALSE(tree->m_modified);
+
+    AnswerText("p\rq");
+    DoubleClick(Row("other"));
+    AnswerText("10");
+    DoubleClick(Row("octal"));
+    AnswerText("0");
+    DoubleClick(Row("hex"));
+    EXPECT_EQ(tree->GetItemText(Row("octal"), 2), "10");
+    EXPECT_EQ(tree->GetItemText(Row("hex"), 2), "0");
+
+    // Ctrl+S on the tree: the text takes the tree's values, and is saved.
+    tree->GetMainWindow()->SetFocus();
+    Pump();
+    sim.Char('S', wxMOD_CONTROL);
+    WaitFor([&] { return !tree->m_modified; });
+    EXPECT_FALSE(frame->GetEditor()->GetModify());
+    const std::string text = Text();
+    for (const char* written : {"<string>a&#13;b</string>", "<string>x&#13;\ny</string>",
+                                "<string>p&#13;q</string>", "<integer>10</integer>",
+                                "<integer>0</integer>"})
+        EXPECT_TRUE(Contains(text, written)) << written << " in\n" << text;
+
+    const std::string saved = ReadFile(path);
+    plist_t plist = nullptr;
+    plist_from_xml(saved.data(), static_cast<uint32_t>(saved.size()), &plist);
+    ASSERT_NE(plist, nullptr) << saved;
+    for (const auto& [key, expected] : {std::pair<const char*, const char*>{"cr", "a\rb"},
+                                        {"crlf", "x\r\ny"},
+                                        {"other", "p\rq"}}) {
+        char* value = nullptr;
+        plist_get_string_val(plist_dict_get_item(plist, key), &value);
+        EXPECT_STREQ(value, expected) << key;
+        std::free(value);
+    }
+    for (const auto& [key, expected] : {std::pair<const char*, uint64_t>{"octal", 10}, {"hex", 0}}) {
+        uint64_t value = 99;
+        plist_get_uint_val(plist_dict_get_item(plist, key), &value);
+        EXPECT_EQ(value, expected) << key;
+    }
+    plist_free(plist);
 }

@@ -6,9 +6,6 @@
 #include "ValueDialogs.h"
 #include "ValueText.h"
 
-#include <wx/textdlg.h>
-
-#include <algorithm>
 
 namespace
 {
@@ -72,16 +69,14 @@ void CMyTreeList::EditBoolean(const wxTreeItemId& row, wxXmlNode* node, const wx
 bool CMyTreeList::AskText(const wxString& key, const wxString& value, size_t maxLength,
                           wxString* typed)
 {
-    // A value on more than one line needs a field that keeps its breaks; such
-    // a field takes no length limit on GTK.
-    const bool lines = value.find_first_of("\r\n") != wxString::npos;
     const unsigned generation = m_generation;
-    wxTextEntryDialog dialog(this, key, key, value,
-                             wxOK | wxCANCEL | wxCENTRE | (lines ? wxTE_MULTILINE : 0));
-    // GTK cuts a prefilled text to the limit: an untouched long value must
-    // come back whole.
-    if (!lines)
-        dialog.SetMaxLength(static_cast<unsigned long>(std::max(maxLength, value.length())));
+    CDlgTextEntry dialog(this, key, value, maxLength);
+    // What comes back from a field that could not hold the value is not what
+    // the user left there: it must never be stored.
+    if (!dialog.HoldsValue()) {
+        UserMessage::Show("The value is too long to be edited here; it is left as it is.");
+        return false;
+    }
     if (dialog.ShowModal() != wxID_OK || generation != m_generation)
         return false;
     *typed = dialog.GetValue();

@@ -8,7 +8,10 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timectrl.h>
+
+#include <algorithm>
 
 ValueDialogForm::ValueDialogForm(wxWindow* parent, wxWindowID id, const wxString& title,
                                  const wxPoint& pos, const wxSize& size, long style)
@@ -109,4 +112,58 @@ void CDlgDateEntry::OnOK(wxCommandEvent&)
     m_value = m_datePicker->GetValue().Format("%Y-%m-%d ") +
               m_timePicker->GetValue().Format("%H:%M:%S");
     EndModal(wxID_OK);
+}
+
+namespace
+{
+bool NeedsSeveralLines(const wxString& value)
+{
+    return value.find_first_of("\r\n") != wxString::npos ||
+           value.utf8_str().length() > CDlgTextEntry::kOneLineBytes;
+}
+}
+
+CDlgTextEntry::CDlgTextEntry(wxWindow* parent, const wxString& key, const wxString& value,
+                             size_t maxLength)
+    : wxTextEntryDialog(parent, key, key, value,
+                        wxOK | wxCANCEL | wxCENTRE |
+                            (NeedsSeveralLines(value) ? wxTE_MULTILINE | wxTE_DONTWRAP : 0)),
+      m_given(value), m_lines(value.find_first_of("\r\n") != wxString::npos)
+{
+    if (IsMultiLine()) {
+        // Room to read a long value; a field of several lines takes no
+        // length limit on GTK.
+        SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER);
+        SetSize(FromDIP(wxSize(640, 360)));
+        Centre();
+        if (!m_lines)
+            Bind(wxEVT_CHAR_HOOK, &CDlgTextEntry::OnCharHook, this);
+    } else {
+        // GTK cuts a prefilled text to the limit: an untouched value must
+        // come back whole.
+        SetMaxLength(static_cast<unsigned long>(std::max(maxLength, value.length())));
+    }
+}
+
+bool CDlgTextEntry::IsMultiLine() const
+{
+    return m_textctrl->IsMultiLine();
+}
+
+bool CDlgTextEntry::HoldsValue() const
+{
+    return m_textctrl->GetValue() == m_given;
+}
+
+void CDlgTextEntry::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() &&
+        FindFocus() == m_textctrl) {
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(this);
+        OnOK(ok);
+        return;
+    }
+    event.Skip();
 }

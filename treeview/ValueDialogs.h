@@ -1,9 +1,11 @@
 #pragma once
-// The value-entry dialogs of the List View: a check box for booleans and a
-// date and a time picker for dates. DialogBoolean and DialogDate are the
-// forms; CDlgBooleanEntry and CDlgDateEntry fill them from a value and
-// return the new one as text.
+// The value-entry dialogs of the List View: a check box for booleans, a
+// date and a time picker for dates, and the toolkit's text entry dialog for
+// strings and numbers. DialogBoolean and DialogDate are the forms;
+// CDlgBooleanEntry and CDlgDateEntry fill them from a value and return the
+// new one as text.
 #include <wx/dialog.h>
+#include <wx/textdlg.h>
 
 class wxCheckBox;
 class wxStaticText;
@@ -102,4 +104,32 @@ protected:
 
 private:
     wxString m_value;
+};
+
+// The toolkit's text entry dialog, holding any value whole. A GTK one-line
+// field holds at most about 65,534 bytes (a longer value comes back cut or
+// empty), so a value that long, or one on several lines, gets a field of
+// several lines, without wrapping (GTK lays a wrapped line of some thousand
+// characters out for seconds). Enter still means OK there, unless the value
+// is on several lines.
+class CDlgTextEntry : public wxTextEntryDialog
+{
+public:
+    // The longest value, in bytes of UTF-8, that gets a one-line field.
+    static constexpr size_t kOneLineBytes = 4096;
+
+    // `maxLength` limits what is typed into a one-line field; a longer value
+    // is still shown whole.
+    CDlgTextEntry(wxWindow* parent, const wxString& key, const wxString& value, size_t maxLength);
+
+    // Whether the field holds the value exactly as given. When it does not,
+    // what the dialog would give back is not the user's value.
+    bool HoldsValue() const;
+    bool IsMultiLine() const;
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+
+    wxString m_given;
+    bool m_lines = false;
 };
