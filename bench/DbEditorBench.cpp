@@ -6,7 +6,7 @@
 // Then two hostile views: 700 columns x 10,000 rows, timed until the window
 // answers again, beside the second it may take; and 1,999 columns x 20,000
 // rows of 256-character values, with the peak memory beside what the grid's
-// bound on cells and characters allows.
+// bound on cells and text allows.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CDbEditorDlg.h"
@@ -113,13 +113,13 @@ int main(int argc, char** argv)
             const long long rise =
                 PeakRise([&] { hostile = ShowUntilAnswering(viewer, "hostile"); });
             const int shown = viewer.GetGrid()->GetNumberRows();
-            // Some 70 bytes a cell and 4 a character, as the grid keeps them.
-            const double bound = (70.0 * double(CDbEditorDlg::kMaxCells) +
-                                  4.0 * double(CDbEditorDlg::kMaxChars)) / 1e6;
+            // Where each value ends, and the values' text.
+            const double bound = (8.0 * double(CDbEditorDlg::kMaxCells) +
+                                  double(CDbEditorDlg::kMaxTextBytes)) / 1e6;
             std::printf("ShowTable hostile %7.1f ms  peak +%.0f MB  (%d x %d shown)\n",
                         hostile * 1e3, rise / 1e6, shown, viewer.GetGrid()->GetNumberCols());
             BenchTiming::Row("Database viewer: peak memory, a view of 1,999 columns of 256 chars",
-                             rise / 1e6, "the grid's bound on cells and characters", bound, "MB");
+                             rise / 1e6, "the grid's bound on cells and text", bound, "MB");
 
             bool truncated = false;
             wxString error;

@@ -342,7 +342,7 @@ wxString WideView(const wxString& name, int columns, int rows, const wxString& v
 }
 
 // Two thousand columns of 256-character values took the grid past 1.6 GB:
-// whatever the view, the grid keeps no more cells and characters than its
+// whatever the view, the grid keeps no more cells and bytes of text than its
 // bound, fills up to it, and says that it shows only the first rows.
 TEST_F(DbEditorHostileTest, TheGridKeepsABoundedPartOfAHugeViewAndSaysSo)
 {
@@ -364,15 +364,15 @@ TEST_F(DbEditorHostileTest, TheGridKeepsABoundedPartOfAHugeViewAndSaysSo)
         const long long rows = grid->GetNumberRows(), columns = grid->GetNumberCols();
         ASSERT_EQ(columns, 1999);
         ASSERT_GT(rows, 0);
-        long long chars = 0;
+        long long bytes = 0;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)
-                chars += grid->GetCellValue(r, c).length();
+                bytes += grid->GetCellValue(r, c).utf8_str().length();
         EXPECT_LE(rows * columns, CDbEditorDlg::kMaxCells);
-        EXPECT_LE(chars, CDbEditorDlg::kMaxChars);
+        EXPECT_LE(bytes, CDbEditorDlg::kMaxTextBytes);
         // Filled up to the bound: one more row of the same would not fit.
         EXPECT_TRUE((rows + 1) * columns > CDbEditorDlg::kMaxCells ||
-                    chars + chars / rows > CDbEditorDlg::kMaxChars);
+                    bytes + bytes / rows > CDbEditorDlg::kMaxTextBytes);
         EXPECT_EQ(Dialogs().LastMessage(),
                   wxString::Format("The table is too large to show whole: only its first %lld "
                                    "rows are shown here.",

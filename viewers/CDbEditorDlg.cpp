@@ -117,13 +117,9 @@ bool CDbEditorDlg::LoadFile(const wxString& path, const wxString& title)
 bool CDbEditorDlg::ShowTable(const wxString& name)
 {
     m_grid->BeginBatch();
-    if (m_grid->GetNumberRows() > 0)
-        m_grid->DeleteRows(0, m_grid->GetNumberRows());
-    if (m_grid->GetNumberCols() > 0)
-        m_grid->DeleteCols(0, m_grid->GetNumberCols());
-
-    // Each row goes straight into the grid: no second copy of the table.
-    DbGridFill fill(*m_grid, kMaxCells, kMaxChars, kMaxColumnWidth);
+    // The rows are gathered beside the grid, which shows the table before
+    // until they replace it.
+    DbGridFill fill(kMaxCells, kMaxTextBytes);
     const auto addColumns = [&](const std::vector<wxString>& labels) { fill.AddColumns(labels); };
     const auto addRow = [&](const std::vector<wxString>& cells) { return fill.AddRow(cells); };
 
@@ -131,6 +127,8 @@ bool CDbEditorDlg::ShowTable(const wxString& name)
     bool truncated = false;
     wxString error;
     const bool ok = m_db.ReadRows(name, kMaxRows, addColumns, addRow, truncated, error);
+    // After a failure too: the grid shows what was read until then.
+    fill.Show(*m_grid, kMaxColumnWidth);
     if (ok) {
         if (fill.IsFull())
             UserMessage::Show(
@@ -142,7 +140,6 @@ bool CDbEditorDlg::ShowTable(const wxString& name)
             UserMessage::Show(
                 _("The table contain more than 10000 rows, only show 10000 rows here."),
                 "Message");
-        fill.SizeColumnsAndRows();
     } else if (!m_progress->QuitRequested()) {
         ShowDatabaseError(error);
     }

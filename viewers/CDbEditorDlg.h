@@ -12,12 +12,11 @@ class CDbEditorDlg : public dbEditorDlg
 public:
     // The grid shows at most this many rows of a table or view.
     static constexpr int kMaxRows = 10000;
-    // Nor more cells (rows times columns), nor more characters in all, than
-    // these: the grid keeps each value as a string of its own, some 70 bytes
-    // and 4 bytes a character, so this holds it to about 70 MB whatever the
-    // table. A table cut short by them says so, as one cut at kMaxRows does.
+    // Nor more cells (rows times columns), nor more bytes of values (UTF-8)
+    // in all, than these; a table cut short by them says so, as one cut at
+    // kMaxRows does. The grid then holds some 12 MB whatever the table.
     static constexpr long long kMaxCells = 500000;
-    static constexpr long long kMaxChars = 8000000;
+    static constexpr long long kMaxTextBytes = 8000000;
     // Auto-sizing makes no column wider than this, in pixels; the user can
     // still drag it wider.
     static constexpr int kMaxColumnWidth = 320;

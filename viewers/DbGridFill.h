@@ -1,12 +1,17 @@
 #pragma once
-// Puts one table's rows into the database viewer's grid within a bound on
-// what the grid holds, and sizes its columns and rows from a bounded
-// measure. The grid keeps every value as a string of its own, so a view of
-// two thousand columns of long values would take gigabytes; and measuring
-// every cell for its width kept the window frozen far longer than the query.
+// Gathers one table's rows for the database viewer's grid within a bound on
+// what the grid holds, then hands them to the grid and sizes its columns and
+// rows from a bounded measure. The toolkit's own grid table keeps every value
+// as a string object of its own, some 70 bytes and 4 bytes a character: a view
+// of two thousand columns of long values took gigabytes. Here all values of a
+// table share one UTF-8 text, and only the cells in sight are turned into
+// strings, when they are drawn. Measuring every cell for its width kept the
+// window frozen far longer than the query; only some are measured.
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,42 +22,48 @@ class DbGridFill
 public:
     // Besides each column's label and its longest value, at most this many
     // cells of the first rows are measured for the column widths.
-    static constexpr int kMeasuredCells = 20000;
+    static constexpr int kMeasuredCells = 5000;
     static constexpr int kMeasuredRows = 100;
 
-    // The grid must be empty. It keeps at most `maxCells` cells (rows times
-    // columns) and `maxChars` characters; auto-sizing makes no column wider
-    // than `maxColumnWidth` pixels.
-    DbGridFill(wxGrid& grid, long long maxCells, long long maxChars, int maxColumnWidth);
+    // Keeps at most `maxCells` cells (rows times columns) and `maxTextBytes`
+    // bytes of values (UTF-8).
+    DbGridFill(long long maxCells, long long maxTextBytes);
+    ~DbGridFill();
+    DbGridFill(const DbGridFill&) = delete;
+    DbGridFill& operator=(const DbGridFill&) = delete;
 
     void AddColumns(const std::vector<wxString>& labels);
-    // Appends the row when it fits in the bound; false, leaving the grid as
-    // it is, when it does not.
+    // Keeps the row when it fits in the bound; false, keeping nothing of it,
+    // when it does not.
     bool AddRow(const std::vector<wxString>& cells);
 
     int Rows() const { return m_rows; }
-    long long Chars() const { return m_chars; }
     // Whether a row was refused for the bound.
     bool IsFull() const { return m_full; }
 
-    // Widths from the labels, each column's longest value and the first
-    // rows, at most `maxColumnWidth`; heights of the rows with more than one
-    // line from their line count. Runs in time bound by the number of
-    // columns and rows, not cells.
-    void SizeColumnsAndRows();
+    // Gives `grid` the columns and rows gathered, in place of all it showed,
+    // and sizes them: widths from the labels, each column's longest value
+    // and the first rows, at most `maxColumnWidth`; rows with more than one
+    // line as high as their line count. The time taken grows with the
+    // numbers of columns and of rows, not of cells. Only once.
+    void Show(wxGrid& grid, int maxColumnWidth);
 
 private:
-    wxGrid& m_grid;
+    class Table;
+    void SizeColumnsAndRows(wxGrid& grid, int maxColumnWidth) const;
+
+    std::unique_ptr<Table> m_table;
     long long m_maxCells;
-    long long m_maxChars;
-    int m_maxColumnWidth;
+    long long m_maxTextBytes;
 
     int m_rows = 0;
-    long long m_chars = 0;
+    long long m_textBytes = 0;
     bool m_full = false;
     // For each column, the row of its longest value and that value's length.
     std::vector<int> m_longestRow;
     std::vector<std::size_t> m_longestLength;
     // Rows holding a value of more than one line, with their line count.
     std::vector<std::pair<int, int>> m_tallRows;
+    // The values of the row being added, kept to reuse their buffers.
+    std::vector<std::string> m_utf8;
 };
