@@ -446,15 +446,14 @@ private:
         }
         case PLIST_UINT: {
             plist_get_uint_val(node, &object.value);
-            object.kind = Kind::Int;
-            // A value of 2^63 or more is either a negative number (8 bytes)
-            // or one the library read as unsigned and writes in 16 bytes;
-            // only the latter differs from a fresh node of the same value.
-            if (object.value >> 63) {
-                PlistTree fresh(plist_new_uint(object.value));
-                if (fresh && !plist_compare_node_value(node, static_cast<plist_t>(fresh.get())))
-                    object.kind = Kind::Int16;
-            }
+            // The library keeps an integer read from 16 bytes (or one of
+            // 2^63 or more from XML text, unsigned) as such, and writes it
+            // in 16 bytes again, whatever its value; a negative one takes 8.
+            // Only the former differs from a fresh node of the same value.
+            PlistTree fresh(plist_new_uint(object.value));
+            object.kind = fresh && plist_compare_node_value(node, static_cast<plist_t>(fresh.get()))
+                              ? Kind::Int
+                              : Kind::Int16;
             *index = Shared(object);
             return true;
         }

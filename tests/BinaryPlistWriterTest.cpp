@@ -110,6 +110,12 @@ std::string Utf16Object(const std::u16string& text)
     return object;
 }
 
+// An integer object of 16 bytes, as the library writes one of 2^63 or more.
+std::string WideInteger(uint64_t value)
+{
+    return '\x14' + std::string(8, '\0') + BigEndianBytes(value, 8);
+}
+
 std::string DateObject(double seconds)
 {
     uint64_t bits = 0;
@@ -190,6 +196,10 @@ TEST(BinaryPlistWriter, EveryTypeComesBackAsTheLibraryReadsIt)
     Append(extra, plist_new_date(-1, -500000));
     plist_dict_set_item(Raw(tree), "extra", extra);
     ExpectReadsBackWhole(Raw(tree));
+    // An integer the reader took from 16 bytes keeps them, whatever its value.
+    const PlistTree wide = FromBinary(HandMade({std::string("\xA1\x01", 2), WideInteger(5)}));
+    ASSERT_TRUE(wide);
+    ExpectReadsBackWhole(Raw(wide));
     // The whole document as the top object of every kind, one at a time.
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(Raw(tree), &it);
@@ -382,6 +392,11 @@ TEST(BinaryPlistWriter, SameTreeTellsEveryDifference)
         EXPECT_FALSE(PlistTreeCompare::SameTree(Raw(b), Raw(a)));
         EXPECT_TRUE(PlistTreeCompare::SameTree(Raw(a), Raw(a2)));
     }
+    // The width of an integer, which the XML form shows only from 2^63 on.
+    PlistTree narrow = FromBinary(HandMade({std::string("\xA1\x01", 2), std::string("\x10\x05", 2)}));
+    PlistTree wide = FromBinary(HandMade({std::string("\xA1\x01", 2), WideInteger(5)}));
+    ASSERT_TRUE(narrow && wide);
+    EXPECT_FALSE(PlistTreeCompare::SameTree(Raw(narrow), Raw(wide)));
     // Fractions of a second, which the XML form drops.
     PlistTree early(plist_new_date(10, 0));
     PlistTree late(plist_new_date(10, 1));
