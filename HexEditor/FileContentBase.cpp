@@ -173,6 +173,7 @@ bool FileContentBase::Report(const FileWriter::Result& result, WriteRoute route)
         break;
     case Error::ReadOnly:
     case Error::NotAFile:
+    case Error::NoReader:
         Tell(Explain(exporting ? _("Can not create output file.") : _("The file could not be saved."), result));
         break;
     case Error::NoFreeName:

@@ -3,6 +3,7 @@
 #include "BinaryPlistWriter.h"
 #include "FileWriter.h"
 #include "PlistDepth.h"
+#include "PlistLibrary.h"
 #include "PlistZeroBytes.h"
 
 #include <wx/file.h>
@@ -13,38 +14,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace
 {
-// libplist takes 32-bit lengths; anything longer cannot be a property list.
-bool FitsLibplist(std::size_t length)
-{
-    return length <= std::numeric_limits<uint32_t>::max();
-}
+using PlistLibrary::IsBinary;
 
-// The XML text of a binary property list, or null when it does not parse.
-PlistXmlBuffer BinaryToXml(const char* data, std::size_t length, uint32_t* xmlLength)
+// The XML text of a binary property list; no bytes when it does not parse.
+PlistLibrary::XmlText BinaryToXml(const char* data, std::size_t length)
 {
-    *xmlLength = 0;
-    if (!FitsLibplist(length))
-        return nullptr;
-    plist_t raw = nullptr;
-    plist_from_bin(data, static_cast<uint32_t>(length), &raw);
-    PlistTree tree(raw);
+    PlistTree tree = PlistLibrary::Read(data, length);
     if (!tree)
-        return nullptr;
-    char* xml = nullptr;
-    plist_to_xml(static_cast<plist_t>(tree.get()), &xml, xmlLength);
-    return PlistXmlBuffer(xml);
-}
-
-bool IsBinary(const char* data, std::size_t length)
-{
-    return FitsLibplist(length) && plist_is_binary(data, static_cast<uint32_t>(length));
+        return {};
+    return PlistLibrary::WriteXml(static_cast<plist_t>(tree.get()));
 }
 
 // A serialised tree; owns its buffer.
@@ -52,6 +36,7 @@ struct Serialised
 {
     std::unique_ptr<char, void (*)(char*)> bytes{nullptr, [](char*) {}};
     uint32_t length = 0;
+    std::string why; // when there are no bytes: why the form cannot hold the tree, if known
 };
 
 // Serialises `tree` in `format`: XML for PLIST_FILE_XML, binary otherwise.
@@ -60,10 +45,13 @@ struct Serialised
 Serialised Serialise(plist_t tree, int format, bool fromBinary)
 {
     Serialised out;
-    char* bytes = nullptr;
     if (format == PLIST_FILE_XML) {
-        plist_to_xml(tree, &bytes, &out.length);
-        out.bytes = decltype(out.bytes)(bytes, [](char* p) { plist_to_xml_free(p); });
+        PlistLibrary::XmlText xml = PlistLibrary::WriteXml(tree);
+        out.why = PlistLibrary::WhyNotXml(xml);
+        if (out.why.empty() && PlistLibrary::Fits(xml.length)) {
+            out.bytes = std::move(xml.bytes);
+            out.length = static_cast<uint32_t>(xml.length);
+        }
     } else {
         // Not the library's writer: it takes time growing with the square
         // of the document. What ours writes is read back by the library
@@ -119,6 +107,13 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes, MessageSink& 
     return true;
 }
 
+// "Can't save file, invalid plist:" and the path, then why on a line of its own.
+wxString InvalidPlist(const wxString& path, const std::string& why)
+{
+    const wxString message = "Can't save file, invalid plist:" + path;
+    return why.empty() ? message : message + "\n" + wxString::FromUTF8(why);
+}
+
 // Tells why writing `path` failed: a file that could not be opened for
 // writing, or one whose bytes could not be written. True on success.
 bool ReportWrite(const wxString& path, const FileWriter::Result& result, MessageSink& messages)
@@ -127,6 +122,7 @@ bool ReportWrite(const wxString& path, const FileWriter::Result& result, Message
     if (result.Ok())
         return true;
     const bool opening = result.error == Error::ReadOnly || result.error == Error::NotAFile ||
+                         result.error == Error::NoReader ||
                          result.error == Error::CannotCreate || result.error == Error::NoFreeName;
     messages.Show(FileWriter::Explain(opening ? "Can't open file for write:\n" + path : "Can't save file:" + path,
                                 result));
@@ -136,15 +132,19 @@ bool ReportWrite(const wxString& path, const FileWriter::Result& result, Message
 // Writes `tree` (read from the binary form when `fromBinary`) to `path` in
 // `format`; the target is replaced only once the
 // new file is complete.
-bool WriteTree(const wxString& path, plist_t tree, int format, bool fromBinary, MessageSink& messages)
+bool WriteTree(const wxString& path, plist_t tree, int format, bool fromBinary, MessageSink& messages,
+               const FileWriter::Options& options = {})
 {
     Serialised out = Serialise(tree, format, fromBinary);
     if (!out.bytes || out.length == 0) {
-        messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + path
-                                         : "Can't save file, invalid plist:" + path);
+        if (!out.why.empty())
+            messages.Show(InvalidPlist(path, out.why));
+        else
+            messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + path
+                                                   : "Can't save file, invalid plist:" + path);
         return false;
     }
-    return ReportWrite(path, FileWriter::Replace(path, out.bytes.get(), out.length), messages);
+    return ReportWrite(path, FileWriter::Replace(path, out.bytes.get(), out.length, options), messages);
 }
 }
 
@@ -157,20 +157,18 @@ CPlistXml::CPlistXml() : m_messages([]() -> MessageSink& {
 
 const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
 {
-    PlistXmlBuffer xml;
+    PlistLibrary::XmlText xml;
     if (IsBinary(data, length)) {
-        uint32_t xmlLength = 0;
-        // A document nested too deep would overflow the library's stack;
-        // one whose text the reader would cut would come back changed.
-        if (PlistDepth::IsWithinLimit(data, length) && !PlistZeroBytes::InBinaryText(data, length))
-            xml = BinaryToXml(data, length, &xmlLength);
-        if (!xml) {
+        // The reader refuses a document nested too deep for the library's
+        // stack, and one whose text it would cut.
+        xml = BinaryToXml(data, length);
+        if (!xml.bytes) {
             // An empty text would look like a valid, empty document.
             m_messages.Show("Invalid plist.");
             return nullptr;
         }
-        data = xml.get();
-        length = xmlLength;
+        data = xml.bytes.get();
+        length = xml.length;
     }
     CBuffer copy(static_cast<char*>(std::malloc(length + 1)));
     if (!copy)
@@ -203,19 +201,19 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
         m_messages.Show("Invalid plist.");
         return false;
     }
-    // A zero byte the library's reader would lose makes the input invalid.
-    const bool whole = !PlistZeroBytes::WouldBeLost(bytes.data(), bytes.size());
-    plist_t raw = nullptr;
-    if (whole && binary)
-        plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
-    else if (whole && bytes.size() >= 8 && FitsLibplist(bytes.size()))
-        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
-    PlistTree tree(raw);
+    // Fewer than 8 bytes are never a property list for a file.
+    std::string why;
+    PlistTree tree;
+    if (binary || bytes.size() >= 8)
+        tree = PlistLibrary::Read(bytes.data(), bytes.size(), &why);
     if (!tree) {
-        m_messages.Show(binary ? wxString("Invalid plist.") : "Can't save file, invalid plist:" + output);
+        m_messages.Show(binary ? wxString("Invalid plist.") : InvalidPlist(output, why));
         return false;
     }
-    return WriteTree(output, static_cast<plist_t>(tree.get()), format, binary, m_messages);
+    // A command line waits for the program that reads a FIFO.
+    FileWriter::Options options;
+    options.waitForReader = true;
+    return WriteTree(output, static_cast<plist_t>(tree.get()), format, binary, m_messages, options);
 }
 
 const char* CPlistXml::SetData(const char* data, std::size_t length)
@@ -231,13 +229,13 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
 {
     if (!xml)
         return 0;
-    plist_t raw = nullptr;
-    if (FitsLibplist(length) && PlistDepth::OfXml(xml, length) <= PlistDepth::kMaxDepth &&
-        !PlistZeroBytes::InXmlDocument(xml, length))
-        plist_from_xml(xml, static_cast<uint32_t>(length), &raw);
-    PlistTree tree(raw);
+    // The editor's text is XML, whatever it holds.
+    std::string why;
+    PlistTree tree;
+    if (!IsBinary(xml, length))
+        tree = PlistLibrary::Read(xml, length, &why);
     if (!tree) {
-        m_messages.Show("Invalid plist.");
+        m_messages.Show(why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why));
         return 0;
     }
     Serialised out = Serialise(static_cast<plist_t>(tree.get()), format, false);
@@ -263,13 +261,13 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         return result.Ok();
     }
 
-    plist_t raw = nullptr;
-    if (length >= 8 && FitsLibplist(length) && PlistDepth::IsWithinLimit(data, length) &&
-        !PlistZeroBytes::WouldBeLost(data, length))
-        plist_from_memory(data, static_cast<uint32_t>(length), &raw);
-    PlistTree tree(raw);
+    // Fewer than 8 bytes are never a property list for a file.
+    std::string why;
+    PlistTree tree;
+    if (length >= 8)
+        tree = PlistLibrary::Read(data, length, &why);
     if (!tree) {
-        m_messages.Show("Can't save file, invalid plist:" + path);
+        m_messages.Show(InvalidPlist(path, why));
         return false;
     }
     return WriteTree(path, static_cast<plist_t>(tree.get()), format, IsBinary(data, length), m_messages);

@@ -45,7 +45,9 @@ public:
     bool SaveFile(const wxString& path, const char* data, std::size_t length, int format);
 
     // Reads a property-list file in either form and writes it to `output` in
-    // `format`, parsing it once. Messages as LoadFile and SaveFile give them.
+    // `format`, parsing it once: the command line's conversion, which waits
+    // for the program that reads a FIFO. Messages as LoadFile and SaveFile
+    // give them.
     bool ConvertFile(const wxString& input, const wxString& output, int format);
 
 private:

@@ -6,6 +6,7 @@
 // program installed beside it, replacing itself with it: the arguments, the
 // environment, the process, its exit status and its signals stay the same.
 #include "CommandLine.h"
+#include "FileNames.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -69,6 +70,7 @@ int StartWindowProgram(char** argv)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    FileNames::KeepEveryByte();
     CommandLine line = CommandLine::Parse(
         CommandLine::Decode(std::vector<std::string>(argv, argv + argc)));
     if (!line.NeedsWindow()) {

@@ -55,6 +55,7 @@ struct Target
 {
     std::string path;
     bool exists = false;
+    bool stream = false; // a pipe, a FIFO or a terminal
     struct stat st = {};
 };
 
@@ -101,6 +102,16 @@ Result Inspect(const wxString& path, Target& target)
 {
     if (path.empty())
         return Failure(Error::CannotCreate, ENOENT);
+    // A pipe or a terminal is opened through the name as given: the links
+    // of /dev/stdout may lead to no path at all ("pipe:[1234]").
+    struct stat given;
+    if (stat(NativePath(path).c_str(), &given) == 0 && (S_ISFIFO(given.st_mode) || S_ISCHR(given.st_mode))) {
+        target.path = NativePath(path);
+        target.exists = true;
+        target.stream = true;
+        target.st = given;
+        return Failure(Error::NotAFile, ESPIPE);
+    }
     int error = 0;
     if (!Resolve(NativePath(path), target.path, error))
         return Failure(Error::CannotCreate, error);
@@ -203,13 +214,18 @@ bool TakeOverAttributes(PosixFile& file, const struct stat& target)
     return fchmod(file.Fd(), target.st_mode & 07777) == 0;
 }
 
+std::string TempFolder()
+{
+    const char* tmp = getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
 // An unnamed file for staging the content: in `folder` when it allows it,
 // else in the temporary folder. It vanishes when closed.
 int OpenUnnamed(const std::string& folder, PosixFile& file)
 {
-    const char* tmp = getenv("TMPDIR");
     int error = 0;
-    for (const std::string& dir : {folder, std::string(tmp && *tmp ? tmp : "/tmp")}) {
+    for (const std::string& dir : {folder, TempFolder()}) {
         const int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd >= 0) {
             file.Adopt(fd);
@@ -266,27 +282,29 @@ bool ExceedsSizeLimit(std::uint64_t length)
            length > limit.rlim_cur;
 }
 
-// A write past the file size limit raises SIGXFSZ, which ends the program
-// with every unsaved document in it. While a write runs, it only fails.
-class SizeLimitSignalOff
+// A write past the file size limit raises SIGXFSZ, and one into a pipe
+// that nobody reads any more SIGPIPE; either ends the program with every
+// unsaved document in it. While a write runs, it only fails.
+class SignalOff
 {
 public:
-    SizeLimitSignalOff()
+    explicit SignalOff(int signal) : m_Signal(signal)
     {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        m_Changed = sigaction(SIGXFSZ, &ignore, &m_Previous) == 0;
+        m_Changed = sigaction(m_Signal, &ignore, &m_Previous) == 0;
     }
-    ~SizeLimitSignalOff()
+    ~SignalOff()
     {
         if (m_Changed)
-            sigaction(SIGXFSZ, &m_Previous, nullptr);
+            sigaction(m_Signal, &m_Previous, nullptr);
     }
-    SizeLimitSignalOff(const SizeLimitSignalOff&) = delete;
-    SizeLimitSignalOff& operator=(const SizeLimitSignalOff&) = delete;
+    SignalOff(const SignalOff&) = delete;
+    SignalOff& operator=(const SignalOff&) = delete;
 
 private:
+    int m_Signal;
     struct sigaction m_Previous = {};
     bool m_Changed = false;
 };
@@ -449,11 +467,48 @@ Result WriteBeside(const Target& target, const Content& content, const Options& 
     return result;
 }
 
+// A pipe, a FIFO or a terminal keeps no bytes that could be lost and cannot
+// be renamed over: the content is made whole first, then written to it.
+Result WriteStream(const Target& target, const Content& content, const Options& options)
+{
+    PosixFile staged;
+    if (const int error = OpenUnnamed(TempFolder(), staged))
+        return error == ENOSPC || error == EDQUOT ? Failure(Error::NoSpace, error)
+                                                   : Failure(Error::CannotCreate, error);
+    Result result = content.writeInto(staged);
+    if (!result.Ok())
+        return result;
+    const std::int64_t length = staged.Length();
+
+    PosixFile out;
+    if (!out.Open(FromNative(target.path), O_WRONLY | (options.waitForReader ? 0 : O_NONBLOCK)))
+        return out.LastError() == ENXIO ? Failure(Error::NoReader, ENXIO) : OpenFailure(out.LastError());
+    const int flags = fcntl(out.Fd(), F_GETFL);
+    if (flags >= 0)
+        fcntl(out.Fd(), F_SETFL, flags & ~O_NONBLOCK);
+    const SignalOff brokenPipe(SIGPIPE);
+    std::vector<char> buffer(kCopyPiece);
+    for (std::uint64_t done = 0; done < static_cast<std::uint64_t>(length);) {
+        const std::size_t got = staged.ReadAt(buffer.data(), done, buffer.size());
+        if (got == 0)
+            return WriteFailure(staged.LastError());
+        if (!out.Write(buffer.data(), got)) {
+            result = WriteFailure(out.LastError());
+            result.targetTouched = done > 0;
+            return result;
+        }
+        done += got;
+    }
+    return result;
+}
+
 Result Write(const wxString& path, const Content& content, const Options& options)
 {
-    const SizeLimitSignalOff quiet;
+    const SignalOff quiet(SIGXFSZ);
     Target target;
     Result result = Inspect(path, target);
+    if (target.stream && !options.keepOpen)
+        return WriteStream(target, content, options);
     if (!result.Ok())
         return result;
     // A rename would leave the file's other names with the old bytes.
@@ -473,6 +528,8 @@ wxString Describe(const Result& result)
         return _("The file is read-only.");
     case Error::NotAFile:
         return _("The path names a folder or a device, not a file.");
+    case Error::NoReader:
+        return _("No program reads from the pipe.");
     case Error::CannotCreate:
         if (result.systemError == ENOENT || result.systemError == ENOTDIR)
             return _("The folder does not exist.");
@@ -555,7 +612,7 @@ Result ReplaceWithCopy(const wxString& path, const wxString& source, const Optio
 Result Overwrite(const wxString& path, std::uint64_t length, std::uint64_t reach, const Producer& write,
                  const Options& options)
 {
-    const SizeLimitSignalOff quiet;
+    const SignalOff quiet(SIGXFSZ);
     Target target;
     Result result = Inspect(path, target);
     if (!result.Ok())

@@ -15,6 +15,9 @@
 //   this user may not create files), the file is written in place, but only
 //   once the whole new content is ready and the space for it is reserved;
 // - a file this user may not write is refused before anything is written;
+// - a pipe, a FIFO or a terminal (/dev/stdout) holds no bytes to lose and
+//   cannot be replaced: once the whole new content is ready, it is written
+//   to it directly;
 // - every temporary file it creates is gone when it returns.
 // It uses no window: the command-line converter shares it. Callers turn the
 // result into their own message.
@@ -32,7 +35,8 @@ enum class Error
 {
     None,
     ReadOnly,         // the target exists and this user may not write it
-    NotAFile,         // the target is a folder, a device or a pipe
+    NotAFile,         // the target is a folder, a disk or a socket (or a pipe, where it must be a file)
+    NoReader,         // the target is a pipe that no program reads
     CannotCreate,     // no file can be made at the target (missing or closed folder)
     NoFreeName,       // every temporary name the naming policy offers is taken
     NoSpace,          // the drive (or the user's quota) is full
@@ -73,6 +77,10 @@ struct Options
     // False names the temporary file from the start, as on file systems that
     // have no unnamed files.
     bool unnamedFirst = true;
+    // A FIFO that no program reads yet is waited for, as a command line
+    // does; otherwise it is refused (NoReader), so that a window never
+    // hangs on it.
+    bool waitForReader = false;
 };
 
 // Writes the whole new content into an empty file, from offset 0. False on
@@ -97,6 +105,7 @@ Result Overwrite(const wxString& path, std::uint64_t length, std::uint64_t reach
                  const Options& options = {});
 
 // What Replace would refuse before writing anything (ReadOnly, NotAFile), for
-// a caller that changes a file's bytes itself.
+// a caller that changes a file's bytes itself: a pipe or a terminal is
+// NotAFile here, as it is for Overwrite and for Replace with keepOpen.
 Result CheckTarget(const wxString& path);
 }

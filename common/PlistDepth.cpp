@@ -1,6 +1,7 @@
 #include "PlistDepth.h"
 
 #include "BinaryPlistLayout.h"
+#include "XmlTagEnd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,30 +32,6 @@ const char* SkipPast(const char* from, const char* end, std::string_view closing
     return at == std::string_view::npos ? end : from + at + closing.size();
 }
 
-// The '>' that ends a tag or declaration starting at `from`, past quoted
-// values and (for a document type) its bracketed internal subset; the end
-// when there is none.
-const char* TagEnd(const char* from, const char* end)
-{
-    char quote = 0;
-    int brackets = 0;
-    for (const char* p = from; p < end; ++p) {
-        if (quote) {
-            if (*p == quote)
-                quote = 0;
-        } else if (*p == '"' || *p == '\'') {
-            quote = *p;
-        } else if (*p == '[') {
-            ++brackets;
-        } else if (*p == ']' && brackets > 0) {
-            --brackets;
-        } else if (*p == '>' && brackets == 0) {
-            return p;
-        }
-    }
-    return end;
-}
-
 bool IsNameEnd(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
@@ -82,9 +59,9 @@ std::size_t OfXml(const char* data, std::size_t length)
         } else if (StartsWith(p, end, "<?")) {
             p = SkipPast(p + 2, end, "?>");
         } else if (StartsWith(p, end, "<!")) {
-            p = std::min(TagEnd(p + 2, end) + 1, end);
+            p = std::min(XmlTagEnd(p + 2, end) + 1, end);
         } else if (StartsWith(p, end, "</")) {
-            p = std::min(TagEnd(p + 2, end) + 1, end);
+            p = std::min(XmlTagEnd(p + 2, end) + 1, end);
             if (!open.empty()) {
                 containers -= open.back() ? 1 : 0;
                 open.pop_back();
@@ -95,7 +72,7 @@ std::size_t OfXml(const char* data, std::size_t length)
             while (nameEnd < end && !IsNameEnd(*nameEnd))
                 ++nameEnd;
             const std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
-            const char* close = TagEnd(nameEnd, end);
+            const char* close = XmlTagEnd(nameEnd, end);
             const bool selfClosing = close < end && close[-1] == '/';
             p = std::min(close + 1, end);
 

@@ -112,22 +112,44 @@ std::size_t PosixFile::ReadAt(void* buffer, std::uint64_t position, std::size_t 
     return done;
 }
 
+namespace
+{
+// Writes `length` bytes through `some`, which writes some of them from the
+// count given on; false (errno telling why) when it writes none.
+template <typename Some>
+bool WriteAll(std::size_t length, Some some)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        errno = 0;
+        const ssize_t n = some(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+}
+
 bool PosixFile::WriteAt(const void* buffer, std::uint64_t position, std::size_t length)
 {
     if (m_Fd < 0)
         return false;
     const char* in = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < length) {
-        errno = 0;
-        const ssize_t n = pwrite(m_Fd, in + done, length - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail();
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAll(length, [&](std::size_t done) {
+               return pwrite(m_Fd, in + done, length - done, static_cast<off_t>(position + done));
+           }) ||
+           Fail();
+}
+
+bool PosixFile::Write(const void* buffer, std::size_t length)
+{
+    if (m_Fd < 0)
+        return false;
+    const char* in = static_cast<const char*>(buffer);
+    return WriteAll(length, [&](std::size_t done) { return write(m_Fd, in + done, length - done); }) || Fail();
 }
 
 bool PosixFile::SetLength(std::uint64_t length)

@@ -33,6 +33,9 @@ public:
     std::size_t ReadAt(void* buffer, std::uint64_t position, std::size_t length) const;
     // Writes all `length` bytes at `position`; false on any failure.
     bool WriteAt(const void* buffer, std::uint64_t position, std::size_t length);
+    // Writes all `length` bytes where the file stands: a pipe or a terminal
+    // has no positions.
+    bool Write(const void* buffer, std::size_t length);
     // Cuts or extends the file to `length` bytes.
     bool SetLength(std::uint64_t length);
 

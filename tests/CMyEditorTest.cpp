@@ -190,7 +190,7 @@ TEST_F(CMyEditorTest, FailedSavesLeaveDocumentModified)
     editor->SetTextRaw("junk");
     Dialogs().ExpectMessage(wxID_OK);
     EXPECT_FALSE(editor->Save());
-    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nLine 1: \"junk\", text before the document.");
     EXPECT_EQ(editor->OutputLength(), 0);
     EXPECT_TRUE(editor->IsModified());
 

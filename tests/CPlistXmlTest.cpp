@@ -211,13 +211,16 @@ TEST_F(CPlistXmlTest, FailedSaveLeavesTheTargetAsItWas)
          Bytes("<plist version=\"1.0\"><array><string>\xC0\x80</string></array></plist>"), PLIST_FILE_BINARY},
         {"key that is no UTF-8 into binary",
          Bytes("<plist version=\"1.0\"><dict><key>\xED\xA0\x80</key><true/></dict></plist>"), PLIST_FILE_BINARY},
+        // XML has no form for a zero byte.
+        {"string in UTF-16 with a zero byte into XML", Utf16Plist(std::u16string(u"a\0b", 3), false),
+         PLIST_FILE_XML},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(target, "previous");
         Dialogs().ExpectMessage(wxID_OK);
         EXPECT_FALSE(converter.SaveFile(target, c.input.data(), c.input.size(), c.format));
-        EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + target);
+        EXPECT_EQ(Dialogs().LastMessage().BeforeFirst('\n'), "Can't save file, invalid plist:" + target);
         EXPECT_EQ(ReadFile(target), "previous");
     }
 
@@ -231,25 +234,20 @@ TEST_F(CPlistXmlTest, ZeroBytesTheBinaryFormHoldsWholeAreKept)
 {
     // Text of a binary property list in UTF-16, in a string and in a key,
     // plain ASCII or not (the binary form keeps it in UTF-16, where the
-    // reader does not end it at the zero byte); and into the XML form.
+    // reader does not end it at the zero byte).
     const SaveCase cases[] = {
         {"string", Utf16Plist(std::u16string(u"\u00E9\0x", 3), false), PLIST_FILE_BINARY},
         {"key", Utf16Plist(std::u16string(u"\u00E9\0x", 3), true), PLIST_FILE_BINARY},
         {"ASCII string", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_BINARY},
         {"ASCII key", Utf16Plist(std::u16string(u"a\0b", 3), true), PLIST_FILE_BINARY},
-        {"ASCII into XML", Utf16Plist(std::u16string(u"a\0b", 3), false), PLIST_FILE_XML},
     };
     const wxString out = dir.File("out.plist");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(converter.SaveFile(out, c.input.data(), c.input.size(), c.format));
         const std::string written = ReadFile(out);
-        if (c.format == PLIST_FILE_XML) {
-            EXPECT_NE(written.find(Bytes("<string>a\0b</string>")), std::string::npos);
-        } else {
-            EXPECT_NE(Canonical(written).find('\0'), std::string::npos);
-            EXPECT_EQ(Canonical(written), Canonical(c.input));
-        }
+        EXPECT_NE(Canonical(written).find('\0'), std::string::npos);
+        EXPECT_EQ(Canonical(written), Canonical(c.input));
     }
 
     // An unnamed document has no file to name.
@@ -257,7 +255,7 @@ TEST_F(CPlistXmlTest, ZeroBytesTheBinaryFormHoldsWholeAreKept)
     std::vector<char> buffer(4096);
     Dialogs().ExpectMessage(wxID_OK);
     EXPECT_EQ(converter.ConvertXml(buffer.data(), buffer.size(), xml.data(), xml.size(), PLIST_FILE_BINARY), 0u);
-    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nLine 1: a zero byte, which XML cannot hold.");
 }
 
 TEST_F(CPlistXmlTest, SaveThroughMissingFolderReportsIt)
@@ -343,7 +341,8 @@ TEST_F(CPlistXmlTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeTheLibrar
             if (!within) {
                 Dialogs().ExpectMessage(wxID_OK);
                 EXPECT_FALSE(converter.SaveFile(out, input->data(), input->size(), PLIST_FILE_XML));
-                EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + out);
+                EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + out +
+                                                       "\nIts arrays and dictionaries nest more than 2000 deep.");
                 Dialogs().ExpectMessage(wxID_OK);
                 EXPECT_FALSE(converter.ConvertFile(in, out, PLIST_FILE_BINARY));
                 EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
@@ -362,7 +361,7 @@ TEST_F(CPlistXmlTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeTheLibrar
                                        PLIST_FILE_BINARY) > 0,
                   within);
         if (!within) {
-            EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+            EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts arrays and dictionaries nest more than 2000 deep.");
         }
     }
 }

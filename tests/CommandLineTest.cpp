@@ -9,7 +9,13 @@
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
+#include <plist/plist.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -158,19 +164,21 @@ TEST_F(CommandLineRun, FailuresLeaveTheOutputAndExitNonZero)
 TEST_F(CommandLineRun, BinaryFormKeepsZeroBytesAndRefusesTextThatIsNoUtf8)
 {
     // A string of plain ASCII holding a zero byte goes whole into the binary
-    // form (in UTF-16) and back.
+    // form (in UTF-16); XML has no form for a zero byte, so "-x" refuses it.
     WriteFile(dir.File("zero.plist"), Utf16Plist(std::u16string(u"a\0b", 3), false));
     const wxString out = dir.File("out.plist");
     const wxString back = dir.File("back.plist");
     EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("zero.plist")) + " " + Quote(out)), 0);
-    EXPECT_EQ(RunHeadless("-x " + Quote(out) + " " + Quote(back)), 0);
-    EXPECT_NE(ReadFile(back).find(Bytes("<string>a\0b</string>")), std::string::npos);
+    std::string err;
+    EXPECT_EQ(RunHeadless("-x " + Quote(out) + " " + Quote(back), &err), 255);
+    EXPECT_EQ(err, "Can't save file, invalid plist:" + back.utf8_string() +
+                       "\nA string holds a zero byte, which the XML form cannot hold.\n");
+    EXPECT_FALSE(wxFileName::Exists(back));
 
     // An overlong zero is no UTF-8: the library's reader would give another
     // text back from any binary form of it.
     WriteFile(dir.File("overlong.plist"), "<plist version=\"1.0\"><string>\xC0\x80</string></plist>");
     wxRemoveFile(out);
-    std::string err;
     EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("overlong.plist")) + " " + Quote(out), &err), 255);
     EXPECT_EQ(err, "Can't save file, invalid plist:" + out.utf8_string() + "\n");
     EXPECT_FALSE(wxFileName::Exists(out));
@@ -190,9 +198,9 @@ TEST_F(CommandLineRun, ZeroBytesTheReadersWouldLoseAreRefused)
     } cases[] = {
         {"-x", AsciiPlist(Bytes("a\0b"), false), "Invalid plist.\n"},
         {"-x", Bytes("<plist version=\"1.0\"><string>\xC3\xA9\0x</string></plist>"),
-         "Can't save file, invalid plist:" + outName + "\n"},
+         "Can't save file, invalid plist:" + outName + "\nLine 1: a zero byte, which XML cannot hold.\n"},
         {"-b", Bytes("<plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>"),
-         "Can't save file, invalid plist:" + outName + "\n"},
+         "Can't save file, invalid plist:" + outName + "\nLine 1: a zero byte, which XML cannot hold.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option + c.input);
@@ -204,6 +212,132 @@ TEST_F(CommandLineRun, ZeroBytesTheReadersWouldLoseAreRefused)
         EXPECT_EQ(err, c.error);
         EXPECT_EQ(ReadFile(out), "previous contents");
     }
+}
+
+TEST_F(CommandLineRun, ValuesTheLibraryWouldReadAsSomethingElseAreRefused)
+{
+    // Each was written as something else with the exit status 0.
+    const struct
+    {
+        const char* option;
+        const char* value;
+        const char* why;
+    } cases[] = {
+        {"-x", "<real>3,14</real>", "Line 4: \"3,14\", not a real number"},
+        {"-b", "<integer>12abc</integer>", "Line 4: \"12abc\", not an integer"},
+        {"-x", "<integer>99999999999999999999</integer>", "Line 4: \"99999999999999999999\", out of the range"},
+        {"-b", "<date>2020-13-45T99:00:00Z</date>", "Line 4: \"2020-13-45T99:00:00Z\", no such day"},
+        {"-x", "<data>AAEC@GVsbG8=</data>", "Line 4: \"AAEC@GVsbG8=\", not Base64"},
+        {"-x", "<true>x</true>", "Line 4: \"x\", <true> holds text"},
+        {"-b", "<dict><key>lost</key></dict>", "Line 4: \"<key>lost</key>\", a key without a value"},
+        {"-x", "</array></plist>typed<plist><array>", "Line 4: \"typed\", text after the end of the document"},
+    };
+    const wxString out = dir.File("out.plist");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteFile(dir.File("typo.plist"), std::string("<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<array>\n") +
+                                               c.value + "\n</array>\n</plist>\n");
+        WriteFile(out, "previous contents");
+        std::string err;
+        EXPECT_EQ(RunHeadless(c.option + (" " + Quote(dir.File("typo.plist"))) + " " + Quote(out), &err), 255);
+        const std::string first = "Can't save file, invalid plist:" + out.utf8_string() + "\n";
+        EXPECT_EQ(err.substr(0, first.size()), first);
+        EXPECT_EQ(err.compare(first.size(), std::strlen(c.why), c.why), 0) << err;
+        EXPECT_EQ(ReadFile(out), "previous contents");
+    }
+}
+
+TEST_F(CommandLineRun, FormsTheLibraryReadsAsWrittenStayAccepted)
+{
+    // What people type and what the library writes itself: each reads as
+    // written (checked on the binary form, which holds what was read).
+    WriteFile(dir.File("forms.plist"),
+              "<?xml version=\"1.0\"?>\r\n<!DOCTYPE plist>\r\n<plist version=\"1.0\">\r\n<array>\r\n"
+              "<integer>+12</integer><integer>-0x10</integer><integer> 18446744073709551615 </integer>"
+              "<real>1.0000000000000001e+300</real><real>+infinity</real><real>.5</real>"
+              "<date>999-01-01T00:00:00Z</date><date>2020-01-02T03:04Z</date>"
+              "<data>\n\taGVs\n\tbA==\n</data><true/><false></false>"
+              "<string>two\r\nlines &amp; a CR&#13;</string>\r\n"
+              "</array>\r\n</plist>\r\n<!-- end -->\r\n");
+    std::string err;
+    ASSERT_EQ(RunHeadless("-b " + Quote(dir.File("forms.plist")) + " " + Quote(dir.File("forms.bplist")), &err), 0)
+        << err;
+    const std::string binary = ReadFile(dir.File("forms.bplist"));
+    plist_t tree = nullptr;
+    plist_from_bin(binary.data(), static_cast<uint32_t>(binary.size()), &tree);
+    ASSERT_NE(tree, nullptr);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(tree, &xml, &length);
+    const std::string read(xml, length);
+    plist_to_xml_free(xml);
+    plist_free(tree);
+    for (const char* value : {"<integer>12</integer>", "<integer>-16</integer>", "<integer>18446744073709551615</integer>",
+                              "<real>1.0000000000000001e+300</real>", "<real>+infinity</real>", "<real>0.5</real>",
+                              "<date>999-01-01T00:00:00Z</date>", "<date>2020-01-02T03:04:00Z</date>",
+                              "aGVsbA==", "<true/>", "<false/>", "<string>two\nlines &amp; a CR\r</string>"})
+        EXPECT_NE(read.find(value), std::string::npos) << value << " in\n" << read;
+}
+
+TEST_F(CommandLineRun, CarriageReturnsSurviveBothWays)
+{
+    // The library's XML writer puts a raw CR into the text, which every XML
+    // reader, the library's own too, takes for a line feed.
+    WriteFile(dir.File("cr.xml"), "<plist><dict><key>a</key><string>a&#13;b</string><key>b&#13;</key>"
+                                  "<string>x&#13;\ny</string></dict></plist>");
+    ASSERT_EQ(RunHeadless("-b " + Quote(dir.File("cr.xml")) + " " + Quote(dir.File("cr.bplist"))), 0);
+    ASSERT_EQ(RunHeadless("-x " + Quote(dir.File("cr.bplist")) + " " + Quote(dir.File("back.xml"))), 0);
+    const std::string xml = ReadFile(dir.File("back.xml"));
+    EXPECT_EQ(xml.find('\r'), std::string::npos);
+    EXPECT_NE(xml.find("<string>a&#13;b</string>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<key>b&#13;</key>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<string>x&#13;\ny</string>"), std::string::npos) << xml;
+    ASSERT_EQ(RunHeadless("-b " + Quote(dir.File("back.xml")) + " " + Quote(dir.File("again.bplist"))), 0);
+    EXPECT_EQ(ReadFile(dir.File("again.bplist")), ReadFile(dir.File("cr.bplist")));
+}
+
+TEST_F(CommandLineRun, FileNamesAreBytes)
+{
+    // Names that are no UTF-8, as a Latin-1 system writes them: the very
+    // bytes are opened and written, whatever the locale.
+    const std::string folder = dir.Path().utf8_string();
+    const std::string input = folder + "/in\xE9.plist";
+    const std::string output = folder + "/out\xE9.plist";
+    FILE* file = std::fopen(input.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(kXml.data(), 1, kXml.size(), file);
+    std::fclose(file);
+    for (const char* locale : {"", "LC_ALL=C ", "LC_ALL=C.UTF-8 "}) {
+        SCOPED_TRACE(locale);
+        std::remove(output.c_str());
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + locale + "'" +
+                                    ProgramPath().utf8_string() + "' -b '" + input + "' '" + output + "'";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+        struct stat st;
+        EXPECT_EQ(stat(output.c_str(), &st), 0) << "no file of that very name";
+        wxArrayString names;
+        wxDir::GetAllFiles(dir.Path(), &names);
+        EXPECT_EQ(names.size(), 3u) << "another name was written"; // in.plist, in\xE9, out\xE9
+    }
+}
+
+TEST_F(CommandLineRun, WritesToPipesAndFifos)
+{
+    // /dev/stdout into a pipe, and a FIFO that a program reads.
+    const std::string program = "'" + ProgramPath().utf8_string() + "'";
+    const std::string in = "'" + dir.File("in.plist").utf8_string() + "'";
+    const std::string folder = "'" + dir.Path().utf8_string() + "'";
+    const std::string piped = "cd " + folder + " && (env -u DISPLAY " + program + " -x " + in +
+                              " /dev/stdout; echo $? > status) | cat > piped.plist";
+    ASSERT_EQ(std::system(piped.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir.File("status")), "0\n");
+    EXPECT_NE(ReadFile(dir.File("piped.plist")).find("<key>b</key>"), std::string::npos);
+
+    ASSERT_EQ(mkfifo(dir.File("fifo").fn_str(), 0600), 0);
+    const std::string fifo = "cd " + folder + " && env -u DISPLAY " + program + " -b " + in +
+                             " fifo & cd " + folder + " && timeout 20 cat fifo > read.plist; wait $!";
+    EXPECT_EQ(WEXITSTATUS(std::system(fifo.c_str())), 0);
+    EXPECT_EQ(ReadFile(dir.File("read.plist")).substr(0, 8), "bplist00");
 }
 
 TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)

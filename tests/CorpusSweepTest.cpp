@@ -8,6 +8,7 @@
 #include "CMyTreeList.h"
 #include "PlistDepth.h"
 #include "PlistHandles.h"
+#include "PlistXmlCheck.h"
 #include "PlistZeroBytes.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
@@ -139,6 +140,7 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
     TempDir peerDir;
     const wxString output = dir.File("out.plist");
     std::size_t refusedForZeroBytes = 0;
+    std::size_t refusedAsMisread = 0;
     for (const wxString& input : inputs) {
         const std::string peer = PeerMeaning(input, peerDir);
         // plistutil reads these and loses what follows the zero byte; we
@@ -148,6 +150,18 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
         if (!peer.empty() && losesZeroBytes) {
             ++refusedForZeroBytes;
             std::printf("plistutil reads, we refuse (zero bytes): %s\n", input.utf8_string().c_str());
+        }
+        // plistutil reads these as something else than they say (stray
+        // characters in Base64, a document after the document); we refuse
+        // them.
+        const bool binary = bytes.compare(0, 8, "bplist00") == 0;
+        const PlistXmlCheck::Problem problem =
+            binary ? PlistXmlCheck::Problem() : PlistXmlCheck::Check(bytes.data(), bytes.size());
+        const bool misread = !losesZeroBytes && problem.Found();
+        if (!peer.empty() && misread) {
+            ++refusedAsMisread;
+            std::printf("plistutil reads, we refuse (%s): %s\n", PlistXmlCheck::Describe(problem).c_str(),
+                        input.utf8_string().c_str());
         }
         for (const char* option : {"-x", "-b"}) {
             SCOPED_TRACE((input + " " + option).utf8_string());
@@ -162,7 +176,7 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
             // Nothing beside the output: no temporary file left.
             EXPECT_EQ(FolderListing(dir.Path()), wxArrayString(1, &output));
             const std::string written = ReadFile(output);
-            if (peer.empty() || losesZeroBytes) {
+            if (peer.empty() || losesZeroBytes || misread) {
                 EXPECT_EQ(status, 255);
                 EXPECT_EQ(written, "previous contents");
                 EXPECT_FALSE(errors.empty()) << "refused without a message";
@@ -175,6 +189,8 @@ TEST(CorpusSweep, ConverterReadsWhatPlistutilReadsAndRefusesTheRestCleanly)
     }
     std::printf("%zu inputs plistutil reads are refused for zero bytes its reader loses\n",
                 refusedForZeroBytes);
+    std::printf("%zu inputs plistutil reads are refused for values it reads as something else\n",
+                refusedAsMisread);
 }
 
 // The windows of this process: the file opened into the "XML View", shown

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <wx/dir.h>
@@ -337,4 +338,53 @@ TEST(FileWriterTest, TheNewBytesHaveNoNameWhileWritten)
             whileWriting.replace(random + 8, 6, "??????");
         EXPECT_EQ(whileWriting, name + " " + (route.namedWhileWritten ? name + ".tavrel-?????? " : ""));
     }
+}
+
+TEST(FileWriterTest, PipesAndTerminalsAreWrittenDirectly)
+{
+    // They hold nothing to lose and cannot be replaced: the whole content
+    // goes into them. A FIFO nobody reads is refused rather than waited for,
+    // unless the caller waits (a command line).
+    TempDir dir;
+    const wxString fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    FileWriter::Result result = FileWriter::Replace(fifo, "abc", 3);
+    EXPECT_EQ(result.error, Error::NoReader);
+    EXPECT_EQ(FileWriter::Describe(result), "No program reads from the pipe.");
+
+    const int reader = open(fifo.fn_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string content(100000, 'x'); // more than a pipe holds at once
+    std::string received;
+    std::thread drain([reader, &received, &content] {
+        char buffer[4096];
+        while (received.size() < content.size()) {
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, static_cast<std::size_t>(n));
+            else
+                usleep(1000);
+        }
+    });
+    result = FileWriter::Replace(fifo, content.data(), content.size());
+    drain.join();
+    close(reader);
+    EXPECT_TRUE(result.Ok()) << FileWriter::Describe(result);
+    EXPECT_EQ(received, content);
+    EXPECT_EQ(Names(dir.Path()), "fifo ") << "nothing left beside it";
+
+    // A pipe whose reader is gone fails; it does not end the program.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    result = FileWriter::Replace(wxString::Format("/proc/self/fd/%d", ends[1]), "abc", 3);
+    close(ends[1]);
+    EXPECT_EQ(result.error, Error::WriteFailed);
+    EXPECT_EQ(result.systemError, EPIPE);
+
+    EXPECT_TRUE(FileWriter::Replace("/dev/null", "abc", 3).Ok());
+    PosixFile reopened;
+    FileWriter::Options keep;
+    keep.keepOpen = &reopened;
+    EXPECT_EQ(FileWriter::Replace("/dev/null", "abc", 3, keep).error, Error::NotAFile);
 }

@@ -35,8 +35,8 @@ public:
     // Runs `shellCommand` in `folder`.
     RunningProgram(const wxString& folder, const wxString& shellCommand)
     {
-        const std::string command =
-            ("cd " + Quote(folder) + " && exec " + shellCommand).utf8_string();
+        // Encoded as file names are, so that a name keeps its very bytes.
+        const std::string command(("cd " + Quote(folder) + " && exec " + shellCommand).fn_str());
         m_pid = fork();
         if (m_pid == 0) {
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -188,6 +188,18 @@ TEST_F(ProgramStartTest, FileNamesBeyondAsciiWorkUnderThePlainCLocale)
     RunningProgram program(dir.Path(), kCLocale + "HOME=" + Quote(dir.Path()) +
                            " XDG_CONFIG_HOME=" + Quote(dir.Path()) + " " +
                            Quote(ProgramPath()) + " " + Quote(input));
+    EXPECT_NE(program.WindowTitled(input), 0u) << "the window did not open the file";
+}
+
+TEST_F(ProgramStartTest, FileNamesThatAreNoUtf8OpenInTheWindow)
+{
+    // A Latin-1 name: the window opens that very file and shows its byte
+    // as an escape in its title.
+    const std::string bytes = dir.Path().utf8_string() + "/caf\xE9.plist";
+    const wxString input(bytes.c_str(), *wxConvFileName);
+    WriteFile(input, SamplePlistXml());
+    RunningProgram program(dir.Path(), kCLocale + "HOME=" + Quote(dir.Path()) + " XDG_CONFIG_HOME=" +
+                                           Quote(dir.Path()) + " " + Quote(ProgramPath()) + " " + Quote(input));
     EXPECT_NE(program.WindowTitled(input), 0u) << "the window did not open the file";
 }
 

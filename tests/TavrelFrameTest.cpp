@@ -9,6 +9,7 @@
 #include "TavrelIds.h"
 #include "TestSupport.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
@@ -401,7 +402,8 @@ TEST_F(TavrelFrameTest, DocumentsNestedTooDeepAreRefusedAndTheTextKept)
     const std::string saved = ReadFile(atLimit);
     Dialogs().ExpectMessage(wxID_OK);
     Command(wxID_SAVE);
-    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + atLimit);
+    EXPECT_EQ(Dialogs().LastMessage(),
+              "Can't save file, invalid plist:" + atLimit + "\nIts arrays and dictionaries nest more than 2000 deep.");
     EXPECT_TRUE(frame->GetEditor()->IsModified());
     EXPECT_EQ(Text(), deeper);
     EXPECT_EQ(ReadFile(atLimit), saved);
@@ -422,7 +424,8 @@ TEST_F(TavrelFrameTest, ZeroBytesTheReadersWouldLoseAreRefusedAndTheFileKept)
     Dialogs().ExpectMessage(wxID_OK);
     EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [this] { return !Dialogs().Shown().empty(); }))
         << "Ctrl+S showed no message";
-    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + path);
+    EXPECT_EQ(Dialogs().LastMessage().BeforeFirst('\n'), "Can't save file, invalid plist:" + path);
+    EXPECT_NE(Dialogs().LastMessage().Find("a zero byte, which XML cannot hold"), wxNOT_FOUND);
     EXPECT_TRUE(editor->IsModified());
     EXPECT_EQ(ReadFile(path), bytes);
     Dialogs().VerifyAndReset();
@@ -434,5 +437,77 @@ TEST_F(TavrelFrameTest, ZeroBytesTheReadersWouldLoseAreRefusedAndTheFileKept)
     Dialogs().ExpectMessage(wxID_OK);
     EXPECT_FALSE(frame->OpenFile(ascii));
     EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(frame->GetTitle(), path);
+}
+
+TEST_F(TavrelFrameTest, ValuesTheLibraryWouldReadAsSomethingElseAreNotSaved)
+{
+    // A typo in the XML View: Ctrl+S says where and why, and neither the
+    // file nor the document changes.
+    const wxString path = WriteXml("typo.plist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    const int at = editor->FindText(0, editor->GetLength(), "<integer>3") + 10;
+    ASSERT_GT(at, 10);
+    editor->SetFocus();
+    editor->GotoPos(at);
+    TypeText(editor, "abc");
+    ASSERT_NE(Text().find("<integer>3abc</integer>"), std::string::npos) << "typing did not reach the text";
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [this] { return !Dialogs().Shown().empty(); }))
+        << "Ctrl+S showed no message";
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + path +
+                                           "\nLine 8: \"3abc\", not an integer: decimal digits, or 0x and "
+                                           "hexadecimal digits, with a sign or none.");
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(ReadFile(path), kXml);
+    Dialogs().VerifyAndReset();
+
+    // Such a file opens, so that it can be put right.
+    const std::string typo = Text();
+    WriteFile(path, typo);
+    editor->SetSavePoint();
+    ASSERT_TRUE(frame->OpenFile(path));
+    EXPECT_EQ(Text(), typo);
+}
+
+TEST_F(TavrelFrameTest, CarriageReturnsOfABinaryFileSurviveTheXmlView)
+{
+    // The XML View shows a CR as a reference, which every reader reads back
+    // as a CR, so saving changes no string.
+    const std::string binary = BinaryPlistOf(
+        "<plist><dict><key>a</key><string>a&#13;b</string><key>b</key><string>x&#13;\ny</string></dict></plist>");
+    const wxString path = WriteXml("cr.bplist", binary);
+    ASSERT_TRUE(frame->OpenFile(path));
+    EXPECT_EQ(Text().find('\r'), std::string::npos);
+    EXPECT_NE(Text().find("<string>a&#13;b</string>"), std::string::npos) << Text();
+    frame->GetEditor()->AppendText(" ");
+    Command(wxID_SAVE);
+    EXPECT_FALSE(frame->GetEditor()->IsModified());
+    EXPECT_EQ(ReadFile(path), binary);
+}
+
+TEST_F(TavrelFrameTest, FileNamesThatAreNoUtf8AreOpenedSavedAndRemembered)
+{
+    // A Latin-1 name, decoded as every name from the system is.
+    const wxString path = dir.File(wxString("caf\xE9.plist", *wxConvFileName));
+    ASSERT_FALSE(path.empty());
+    const std::string compact = "<plist><dict><key>name</key><string>Tavrel</string></dict></plist>";
+    WriteFile(path, compact);
+    ASSERT_TRUE(frame->OpenFile(path));
+    EXPECT_EQ(frame->GetTitle(), path);
+    frame->GetEditor()->AppendText(" ");
+    Command(wxID_SAVE);
+    EXPECT_FALSE(frame->GetEditor()->IsModified());
+    EXPECT_NE(ReadFile(path).find("<!DOCTYPE plist"), std::string::npos) << "saved in the library's layout";
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.Path(), &files);
+    EXPECT_EQ(files.size(), 1u) << "another name was written";
+
+    ASSERT_TRUE(Close());
+    Open();
+    ASSERT_EQ(frame->GetFileHistory().GetCount(), 1u);
+    EXPECT_EQ(frame->GetFileHistory().GetHistoryFile(0), path);
+    Command(ID_RECENT_FIRST);
     EXPECT_EQ(frame->GetTitle(), path);
 }

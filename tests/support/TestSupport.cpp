@@ -43,7 +43,7 @@ wxString TempDir::File(const wxString& name) const
 
 std::string ReadFile(const wxString& path)
 {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::ifstream in(static_cast<const char*>(path.fn_str()), std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -51,7 +51,7 @@ std::string ReadFile(const wxString& path)
 
 void WriteFile(const wxString& path, const std::string& bytes)
 {
-    std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
+    std::ofstream out(static_cast<const char*>(path.fn_str()), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

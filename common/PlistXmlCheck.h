@@ -1,0 +1,71 @@
+#pragma once
+// The check every XML property list passes before the property-list library
+// reads it. The library's XML reader takes many texts it does not read whole
+// and keeps something else without a word: "12abc" as 12, "3,14" as 3, a
+// number past its range as the largest one, "010" as octal 8, an impossible
+// date as another day, Base64 with a stray character as other bytes, text in
+// <true>, a key without a value or a key in an array, a second value, text
+// after the document. This check reads the text the way strict readers of
+// property lists do and refuses whatever the library would read as something
+// else; every form the library reads as written passes: decimal, signed and
+// 0x integers, the reals and dates it writes itself (years without leading
+// zeros, "+infinity", "nan"), Base64 in lines with white space, <true/>,
+// comments and processing instructions between values.
+//
+// Line ends are read as XML reads them (CR LF and a lone CR as LF); the
+// library keeps a raw CR, so the text is handed to it through
+// NormaliseLineEnds. Linear in the length of the text. Plain C++: no toolkit.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace PlistXmlCheck
+{
+// Why a text was refused; nothing found when `why` is empty.
+struct Problem
+{
+    std::size_t line = 0; // of the offending text, from 1
+    std::string text;     // the offending text, shortened for a message
+    std::string why;
+    bool Found() const { return !why.empty(); }
+};
+
+// One line for the user: where, what and why.
+std::string Describe(const Problem& problem);
+
+// A value as the check reads it, in document order. A dictionary or array
+// comes as its kind, its entries (a dictionary's as Key, value, Key, ...)
+// and End.
+struct Value
+{
+    enum class Kind
+    {
+        Dict,
+        Array,
+        End,
+        Key,
+        String,
+        Integer,
+        Real,
+        Date,
+        Data,
+        Boolean,
+    };
+    Kind kind = Kind::End;
+    std::string bytes;         // Key, String: the text, references resolved; Data: the bytes
+    std::uint64_t integer = 0; // Integer: the value, negative ones in two's complement
+    bool negative = false;     // Integer
+    double number = 0;         // Real; Date: seconds since 2001-01-01T00:00:00Z
+    bool boolean = false;      // Boolean
+};
+using ValueSink = std::function<void(const Value&)>;
+
+// Checks XML property-list text; the first problem in document order. With
+// a sink, every value read is handed to it until a problem is found.
+Problem Check(const char* data, std::size_t length, const ValueSink& sink = nullptr);
+
+// The text with its line ends as XML reads them: true when it holds a CR,
+// and `out` then holds the text with every CR LF and lone CR made an LF.
+bool NormaliseLineEnds(const char* data, std::size_t length, std::string& out);
+}
