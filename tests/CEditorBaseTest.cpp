@@ -3,6 +3,7 @@
 // values (names, modes, nesting, clean-up).
 #include "CDbEditorDlg.h"
 #include "CEditorBase.h"
+#include "CMyTextEditor.h"
 #include "CPlistXml.h"
 #include "HandOverFile.h"
 #include "HexEditorDialog.h"
@@ -319,6 +320,10 @@ TEST_F(CEditorBaseTest, EachContentOpensItsWindowAndFailedProbesStayQuiet)
     ExpectWindow<TextEditorDialog>("text editor", &loggingOn);
     EXPECT_FALSE(open("text"));
     EXPECT_TRUE(loggingOn) << "save failures must reach the user";
+    WriteFile(dir.File("long-line"), std::string(CMyTextEditor::kMaxLineBytes + 1, 'j'));
+    Dialogs().ExpectMessage(wxID_OK, "the text editor's word about the long line");
+    ExpectWindow<HexEditorDialog>("hex editor for a text with a line too long to edit");
+    open("long-line");
     ExpectWindow<imageViewerDialog>("image viewer");
     open("picture");
     ExpectWindow<CDbEditorDlg>("database viewer");

@@ -1,6 +1,7 @@
 // The text editor side window: faithful load and save, read-only protection
 // of bytes that are no plain text, the close prompt, export, find.
 #include "CMyTextEditor.h"
+#include "KeyInput.h"
 #include "TavrelIds.h"
 #include "SideWindowTest.h"
 #include "TextBytesCheck.h"
@@ -422,32 +423,49 @@ TEST_F(TextEditorTest, PositionAndSizePersistUnderItsName)
 
 TEST_F(TextEditorTest, FilesLargerThanOneReadLoadWhole)
 {
-    // Each file straddles the loader's piece boundary with what it checks.
+    // Each file straddles the loader's piece boundary with what it checks,
+    // after lines of 'a' the editor can take (`bytes` of them, the last
+    // ending in LF).
     const size_t chunk = CMyTextEditor::kLoadChunk;
     const std::string bom = "\xEF\xBB\xBF";
+    const auto lines = [](size_t bytes) {
+        std::string text;
+        while (text.size() + 100 < bytes)
+            text += std::string(99, 'a') + "\n";
+        return text + std::string(bytes - text.size() - 1, 'a') + "\n";
+    };
     const struct
     {
         const char* what;
         std::string bytes;
+        bool loads;
         bool plain;
         int eolMode;
     } cases[] = {
         {"a euro sign and a CR LF across the boundary",
-         bom + std::string(chunk - 4, 'a') + "\xE2\x82\xAC\r\nnext\r\n", true, wxSTC_EOL_CRLF},
-        {"a CR LF split by the boundary", std::string(chunk - 1, 'b') + "\r\nnext\n", true,
+         bom + "first\r\n" + lines(chunk - 11) + "\xE2\x82\xAC\r\nnext\r\n", true, true,
          wxSTC_EOL_CRLF},
-        {"an invalid byte after the first piece", std::string(chunk + 10, 'c') + "\xFF\n", false,
+        {"an invalid byte after the first piece", lines(chunk + 10) + "\xFF\n", true, false,
+         wxSTC_EOL_LF},
+        // Short in the first piece, too long with the second.
+        {"a line too long across the boundary",
+         lines(chunk - 10) + std::string(CMyTextEditor::kMaxLineBytes + 1, 'b') + "\n", false, true,
          wxSTC_EOL_LF},
     };
     for (const auto& c : cases) {
         const wxString path = Fixture("big.txt", c.bytes);
         CMyTextEditor editor(frame);
         editor.InitializeStyles();
-        ASSERT_TRUE(editor.LoadFile(path)) << c.what;
+        ASSERT_EQ(editor.LoadFile(path), c.loads) << c.what;
+        EXPECT_EQ(editor.LineTooLong(), !c.loads) << c.what;
         const std::string shown(editor.GetTextRaw().data(), editor.GetTextRaw().length());
-        EXPECT_TRUE(shown == c.bytes || bom + shown == c.bytes) << c.what;
-        EXPECT_EQ(editor.IsProtected(), !c.plain) << c.what;
-        EXPECT_EQ(editor.GetEOLMode(), c.eolMode) << c.what;
+        if (c.loads) {
+            EXPECT_TRUE(shown == c.bytes || bom + shown == c.bytes) << c.what;
+            EXPECT_EQ(editor.IsProtected(), !c.plain) << c.what;
+            EXPECT_EQ(editor.GetEOLMode(), c.eolMode) << c.what;
+        } else {
+            EXPECT_EQ(shown, "") << c.what;
+        }
         EXPECT_FALSE(editor.CanUndo()) << c.what;
         EXPECT_FALSE(editor.IsModified()) << c.what;
     }
@@ -463,6 +481,35 @@ TEST_F(TextEditorTest, ALongFileWidensTheLineNumberMargin)
     EXPECT_EQ(editor.LineNumberMarginWidth(), editor.GetMarginWidth(0));
 }
 
+// The longest line the editor takes is edited with real keys; a longer one
+// is refused with a word, for the launcher to show it in the hex editor.
+TEST_F(TextEditorTest, ALineTooLongToEditIsRefusedWithAWord)
+{
+    const size_t limit = CMyTextEditor::kMaxLineBytes;
+    {
+        TextEditorDialog window(frame);
+        const std::string line(limit, 'a');
+        ASSERT_TRUE(window.LoadFile(Fixture("limit.txt", "short\n" + line + "\r\n"), "limit.txt"));
+        window.Show();
+        CMyTextEditor& editor = *window.GetEditor();
+        const int middle = int(6 + limit / 2);
+        editor.GotoPos(middle);
+        const int length = editor.GetLength();
+        EXPECT_TRUE(PressKey(&editor, 'X', wxMOD_NONE, [&] { return editor.GetLength() > length; }));
+        EXPECT_EQ(editor.GetCharAt(middle), 'x');
+        EXPECT_EQ(editor.GetCurrentPos(), middle + 1);
+        editor.SetSavePoint();
+    }
+    Dialogs().ExpectMessage(wxID_OK, "the word about the long line");
+    TextEditorDialog window(frame);
+    EXPECT_FALSE(window.LoadFile(Fixture("long.txt", "short\r\n" + std::string(limit + 1, 'a')), "long.txt"));
+    EXPECT_EQ(Dialogs().LastMessage(),
+              "The text has a line of more than 64 KB, too long for the text editor: the hex editor "
+              "shows it.");
+    EXPECT_EQ(window.GetEditor()->GetLength(), 0);
+    EXPECT_EQ(window.GetEditor()->GetFileName(), "");
+}
+
 TEST(TextBytesCheckTest, SameVerdictWhereverTheBytesAreCut)
 {
     const int none = -1;
@@ -472,24 +519,25 @@ TEST(TextBytesCheckTest, SameVerdictWhereverTheBytesAreCut)
         std::string bytes;
         bool plain;
         int lineEnd;
+        size_t longestLine;
     } cases[] = {
-        {"empty", "", true, none},
-        {"one line", "abc", true, none},
-        {"CR LF", "a\r\nb\n", true, wxSTC_EOL_CRLF},
-        {"CR", "a\rb\n", true, wxSTC_EOL_CR},
-        {"LF before CR LF", "a\nb\r\n", true, wxSTC_EOL_LF},
-        {"CR at the very end", "ends\r", true, wxSTC_EOL_CR},
+        {"empty", "", true, none, 0},
+        {"one line", "abc", true, none, 3},
+        {"CR LF", "a\r\nbc\n", true, wxSTC_EOL_CRLF, 2},
+        {"CR", "abc\rb\n", true, wxSTC_EOL_CR, 3},
+        {"LF before CR LF", "a\nb\r\n", true, wxSTC_EOL_LF, 1},
+        {"CR at the very end", "ends\r", true, wxSTC_EOL_CR, 4},
         {"two, three and four bytes", "gr\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\n", true,
-         wxSTC_EOL_LF},
-        {"NUL byte", std::string("a\0b\r\n", 5), false, wxSTC_EOL_CRLF},
-        {"overlong two bytes", "\xC0\xAF", false, none},
-        {"overlong three bytes", "\xE0\x80\xAF", false, none},
-        {"surrogate", "\xED\xA0\x80", false, none},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", false, none},
-        {"cut off at the end", "euro \xE2\x82", false, none},
-        {"stray continuation byte", "a\x80", false, none},
-        {"five-byte form", "\xF8\x88\x80\x80\x80", false, none},
-        {"Latin-1", "caf\xE9\n", false, wxSTC_EOL_LF},
+         wxSTC_EOL_LF, 11},
+        {"NUL byte", std::string("a\0b\r\n", 5), false, wxSTC_EOL_CRLF, 3},
+        {"overlong two bytes", "\xC0\xAF", false, none, 2},
+        {"overlong three bytes", "\xE0\x80\xAF", false, none, 3},
+        {"surrogate", "\xED\xA0\x80", false, none, 3},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false, none, 4},
+        {"cut off at the end", "euro \xE2\x82", false, none, 7},
+        {"stray continuation byte", "a\x80", false, none, 2},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", false, none, 5},
+        {"Latin-1", "caf\xE9\n", false, wxSTC_EOL_LF, 4},
     };
     for (const auto& c : cases) {
         const auto check = [&](const std::vector<size_t>& cuts, const std::string& how) {
@@ -506,6 +554,7 @@ TEST(TextBytesCheckTest, SameVerdictWhereverTheBytesAreCut)
             bytes.Finish();
             EXPECT_EQ(bytes.IsPlainText(), c.plain) << c.what << how;
             EXPECT_EQ(bytes.FirstLineEnd(), c.lineEnd) << c.what << how;
+            EXPECT_EQ(bytes.LongestLine(), c.longestLine) << c.what << how;
         };
         check({}, " whole");
         std::vector<size_t> everyByte;

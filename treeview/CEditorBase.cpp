@@ -193,11 +193,12 @@ void CEditorBase::RunHexEditor(const wxString& path, const wxString& name, wxWin
 void CEditorBase::RunTextEditor(const wxString& path, const wxString& name, wxWindow* parent)
 {
     TextEditorDialog editor(parent);
-    {
-        wxLogNull quiet;
-        editor.LoadFile(path, name);
-    }
-    editor.ShowModal();
+    // A text with a line longer than the editor edits at typing speed goes
+    // to the hex editor.
+    if (LoadQuietly(editor, path, name))
+        editor.ShowModal();
+    else
+        RunHexEditor(path, name, parent);
 }
 
 void CEditorBase::RunImageViewer(const wxString& path, const wxString& name, wxWindow* parent)

@@ -61,9 +61,9 @@ protected:
     // cannot take shows no toolkit error, only the window's own messages.
     void RunPlistEditor(const wxString& path, const wxString& name, wxWindow* parent);
     void RunHexEditor(const wxString& path, const wxString& name, wxWindow* parent);
+    // The text editor, the image viewer and the database viewer fall back to
+    // the hex editor when they cannot take the file.
     void RunTextEditor(const wxString& path, const wxString& name, wxWindow* parent);
-    // The image and database viewers fall back to the hex editor when they
-    // cannot load the file.
     void RunImageViewer(const wxString& path, const wxString& name, wxWindow* parent);
     void RunDatabaseViewer(const wxString& path, const wxString& name, wxWindow* parent);
 };

@@ -73,6 +73,7 @@ bool CMyTextEditor::LoadFile(const wxString& path)
 
     SetReadOnly(false);
     m_byteOrderMark = false;
+    m_lineTooLong = false;
     bool read = false;
     TextBytesCheck check;
     {
@@ -119,6 +120,10 @@ bool CMyTextEditor::ReadInto(const wxString& path, TextBytesCheck& check)
             skip = 3;
         }
         check.Feed(chunk.data() + skip, n - skip);
+        if (check.LongestLine() > kMaxLineBytes) {
+            m_lineTooLong = true;
+            return false; // the rest need not be read
+        }
         AppendTextRaw(chunk.data() + skip, int(n - skip));
         if (n < chunk.size())
             break;

@@ -6,6 +6,7 @@
 
 void TextBytesCheck::Feed(const char* data, size_t size)
 {
+    FeedLineLengths(data, size);
     if (m_lineEnd < 0 || m_crAtEnd)
         FeedLineEnd(data, size);
     if (!m_plain)
@@ -65,6 +66,23 @@ void TextBytesCheck::FeedLineEnd(const char* data, size_t size)
                 m_lineEnd = data[i + 1] == '\n' ? wxSTC_EOL_CRLF : wxSTC_EOL_CR;
             return;
         }
+    }
+}
+
+void TextBytesCheck::FeedLineLengths(const char* data, size_t size)
+{
+    const char* const end = data + size;
+    while (data < end) {
+        const char* stop = data;
+        while (stop < end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        m_lineLength += size_t(stop - data);
+        if (m_lineLength > m_longestLine)
+            m_longestLine = m_lineLength;
+        if (stop == end)
+            break;
+        m_lineLength = 0;
+        data = stop + 1;
     }
 }
 

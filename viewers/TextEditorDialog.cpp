@@ -4,6 +4,7 @@
 #include "FileDialogs.h"
 #include "SideWindow.h"
 #include "TavrelIds.h"
+#include "UserMessage.h"
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -32,13 +33,18 @@ TextEditorDialog::~TextEditorDialog()
     SendDestroyEvent();
 }
 
-void TextEditorDialog::LoadFile(const wxString& path, const wxString& title)
+bool TextEditorDialog::LoadFile(const wxString& path, const wxString& title)
 {
     if (!wxFileExists(path)) {
         wxMessageBox(_("File doesn't exists."), "Message", wxOK | wxCENTRE);
-        return;
+        return true;
     }
-    m_editor->LoadFile(path);
+    if (!m_editor->LoadFile(path) && m_editor->LineTooLong()) {
+        UserMessage::Show(wxString::Format(_("The text has a line of more than %zu KB, too long "
+                                             "for the text editor: the hex editor shows it."),
+                                           CMyTextEditor::kMaxLineBytes / 1024));
+        return false;
+    }
     wxString caption = title;
     if (m_editor->IsProtected()) {
         // Say why typing does nothing: the bytes are kept exactly as they are.
@@ -47,6 +53,7 @@ void TextEditorDialog::LoadFile(const wxString& path, const wxString& title)
         caption += _("[read-only: not plain UTF-8 text]");
     }
     SetTitle(caption);
+    return true;
 }
 
 void TextEditorDialog::ForwardToEditor(wxCommandEvent& event)

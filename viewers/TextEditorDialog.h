@@ -10,7 +10,10 @@ public:
     ~TextEditorDialog() override;
 
     // Loads the file at `path` into the editor; `title` becomes the caption.
-    void LoadFile(const wxString& path, const wxString& title);
+    // False, after saying so, when the text has a line too long to edit at
+    // typing speed: the caller shows it elsewhere. A missing file gives an
+    // empty editor, and true.
+    bool LoadFile(const wxString& path, const wxString& title);
 
     // Passes a command on to the editor's command table.
     virtual void ForwardToEditor(wxCommandEvent& event);
