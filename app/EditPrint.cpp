@@ -2,6 +2,7 @@
 
 #include "CMyEditor.h"
 #include "PrintSettings.h"
+#include "PrintSurfaces.h"
 
 #include <wx/dc.h>
 #include <wx/dcgraph.h>
@@ -162,6 +163,13 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
     *maxPage = PageCount();
     *selPageFrom = 1;
     *selPageTo = *maxPage;
+}
+
+void EditPrint::OnBeginPrinting()
+{
+    wxPrintout::OnBeginPrinting();
+    // Comes after the page count and before the run takes its own count.
+    PrintSurfaces::CountAllPages(GetDC(), PageCount());
 }
 
 bool EditPrint::HasPage(int page)

@@ -16,6 +16,7 @@ public:
 
     void OnPreparePrinting() override;
     bool OnBeginDocument(int startPage, int endPage) override;
+    void OnBeginPrinting() override;
     bool HasPage(int page) override;
     bool OnPrintPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;

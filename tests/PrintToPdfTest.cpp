@@ -1,14 +1,15 @@
 // Printing the "XML View" through GTK's own print operation into a PDF file,
 // read back as text: every line of the document once, in order, beside its
-// own number, on the paper and in the orientation of the run.
+// own number, on the paper and in the orientation of the run, and the pages
+// the user asked for.
 //
 // GTK prints unattended only to a real printer (its file printer can be
-// picked in the print dialog alone), so this program stands in for
-// gtk_print_operation_run: while a target file is set, every run, with or
-// without the dialog, becomes GTK's export to PDF of the same operation. The
-// toolkit's callbacks, its page setup and its printer context are the real
-// ones; only the dialog is skipped, and what a user picks in it can be put
-// into the run's settings first.
+// picked in the print dialog alone), so this program stands in for the user
+// at gtk_print_operation_run: while a target file is set, every run shows
+// GTK's print dialog set to its file printer writing a PDF to that file,
+// with what the user picks (paper, orientation, pages) already in its
+// settings, and presses Print as soon as the printer is chosen. The
+// dialog, the print job and the printer context are all GTK's own.
 #include "CMyEditor.h"
 #include "EditPrint.h"
 #include "PrintSettings.h"
@@ -19,6 +20,7 @@
 #include <wx/frame.h>
 #include <wx/print.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -42,6 +44,8 @@ struct PdfTarget
     // and landscape, or nothing.
     std::string paper;
     bool landscape = false;
+    // The pages typed into the dialog, 1-based and inclusive; all when empty.
+    std::vector<std::pair<int, int>> ranges;
 };
 PdfTarget g_target;
 
@@ -55,19 +59,76 @@ template <typename F> F Gtk(const char* name)
     return reinterpret_cast<F>(symbol);
 }
 
-// Puts the dialog's choices into the run's settings, where GTK's dialog
-// leaves them.
+// Puts the user's choices into the run's settings, where GTK's dialog takes
+// them from.
 void ChooseInDialog(void* operation)
 {
-    if (g_target.paper.empty())
-        return;
     void* settings =
         Gtk<void* (*)(void*)>("gtk_print_operation_get_print_settings")(operation);
+    const auto set = Gtk<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
+    Gtk<void (*)(void*, const char*)>("gtk_print_settings_set_printer")(settings, "Print to File");
+    set(settings, "output-uri", ("file://" + g_target.path).c_str());
+    set(settings, "output-file-format", "pdf");
+    if (!g_target.ranges.empty()) {
+        struct PageRange
+        {
+            int start, end; // from 0, as GTK counts
+        };
+        std::vector<PageRange> ranges;
+        for (const auto& r : g_target.ranges)
+            ranges.push_back({r.first - 1, r.second - 1});
+        constexpr int kRanges = 2; // GTK_PRINT_PAGES_RANGES
+        Gtk<void (*)(void*, int)>("gtk_print_settings_set_print_pages")(settings, kRanges);
+        Gtk<void (*)(void*, PageRange*, int)>("gtk_print_settings_set_page_ranges")(
+            settings, ranges.data(), static_cast<int>(ranges.size()));
+    }
+    if (g_target.paper.empty())
+        return;
+    // The dialog's page setup starts as the run's default one.
+    void* setup =
+        Gtk<void* (*)(void*)>("gtk_print_operation_get_default_page_setup")(operation);
     void* paper = Gtk<void* (*)(const char*)>("gtk_paper_size_new")(g_target.paper.c_str());
+    const int orientation = g_target.landscape ? 1 : 0; // GTK_PAGE_ORIENTATION_LANDSCAPE = 1
     Gtk<void (*)(void*, void*)>("gtk_print_settings_set_paper_size")(settings, paper);
+    Gtk<void (*)(void*, int)>("gtk_print_settings_set_orientation")(settings, orientation);
+    if (setup) {
+        Gtk<void (*)(void*, void*)>("gtk_page_setup_set_paper_size")(setup, paper);
+        Gtk<void (*)(void*, int)>("gtk_page_setup_set_orientation")(setup, orientation);
+    }
     Gtk<void (*)(void*)>("gtk_paper_size_free")(paper);
-    Gtk<void (*)(void*, int)>("gtk_print_settings_set_orientation")(
-        settings, g_target.landscape ? 1 : 0); // GTK_PAGE_ORIENTATION_LANDSCAPE = 1
+}
+
+// Presses Print in GTK's print dialog once it has chosen its printer; gives
+// up (Cancel) after about ten seconds. Called by GTK's main loop until it
+// returns 0.
+int PressPrint(void* tries)
+{
+    struct List
+    {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    constexpr int kOk = -5, kCancel = -6; // GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL
+    List* windows = Gtk<List* (*)()>("gtk_window_list_toplevels")();
+    void* dialog = nullptr;
+    for (List* w = windows; w; w = w->next)
+        if (std::string(Gtk<const char* (*)(void*)>("g_type_name_from_instance")(w->data)) ==
+            "GtkPrintUnixDialog")
+            dialog = w->data;
+    Gtk<void (*)(List*)>("g_list_free")(windows);
+    int& count = *static_cast<int*>(tries);
+    if (!dialog)
+        return ++count < 500;
+    if (Gtk<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer")(dialog)) {
+        Gtk<void (*)(void*, int)>("gtk_dialog_response")(dialog, kOk);
+        return 0;
+    }
+    if (++count < 500)
+        return 1;
+    std::fprintf(stderr, "GTK's print dialog chose no printer\n");
+    Gtk<void (*)(void*, int)>("gtk_dialog_response")(dialog, kCancel);
+    return 0;
 }
 
 // Ends the test program when printing does not come back, so a fault in
@@ -111,10 +172,13 @@ extern "C" int gtk_print_operation_run(void* operation, int action, void* parent
     if (g_target.path.empty())
         return run(operation, action, parent, error);
     ChooseInDialog(operation);
-    Gtk<void (*)(void*, const char*)>("gtk_print_operation_set_export_filename")(
-        operation, g_target.path.c_str());
-    constexpr int kExport = 3; // GTK_PRINT_OPERATION_ACTION_EXPORT
-    return run(operation, kExport, parent, error);
+    // GTK asks before it writes over a file.
+    std::remove(g_target.path.c_str());
+    static int tries;
+    tries = 0;
+    Gtk<unsigned (*)(unsigned, int (*)(void*), void*)>("g_timeout_add")(20, &PressPrint, &tries);
+    constexpr int kDialog = 0; // GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG
+    return run(operation, kDialog, parent, error);
 }
 
 namespace
@@ -137,6 +201,7 @@ struct PrintedPdf
     int pages = 0;
     wxSize points;           // of the first page, rounded
     std::vector<int> lines;  // the document's line numbers in reading order
+    std::vector<int> firsts; // the number of the first line of every page
     std::string faults;      // text lines without their own number beside them
 };
 
@@ -169,14 +234,20 @@ PrintedPdf ReadPdf(const wxString& path)
     std::istringstream text(Output("pdftotext -layout " + quoted + " -"));
     int faults = 0;
     const std::regex row(R"(^\s*(\d+)\s+<key>line (\d+)</key><string>value (\d+)</string>\s*$)");
+    bool pageBegins = true;
     for (std::string line; std::getline(text, line);) {
-        if (!line.empty() && line[0] == '\f')
+        if (!line.empty() && line[0] == '\f') {
             line.erase(0, 1);
+            pageBegins = true;
+        }
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
-        if (std::regex_match(line, m, row) && m[1] == m[2] && m[2] == m[3])
+        if (std::regex_match(line, m, row) && m[1] == m[2] && m[2] == m[3]) {
             pdf.lines.push_back(std::stoi(m[2]));
-        else if (++faults <= 10)
+            if (pageBegins)
+                pdf.firsts.push_back(pdf.lines.back());
+            pageBegins = false;
+        } else if (++faults <= 10)
             pdf.faults += line + "\n";
     }
     if (faults > 10)
@@ -202,16 +273,31 @@ protected:
         g_target = PdfTarget();
         g_target.path = dir.File("printed.pdf").utf8_string();
     }
+    wxString Pdf() const { return wxString::FromUTF8(g_target.path); }
+    // Lets the toolkit run until the PDF is there (printing is synchronous:
+    // the file is whole once it exists), at most about ten seconds.
+    bool WaitForPdf()
+    {
+        for (int i = 0; i < 1000 && !Exists(Pdf()); ++i) {
+            wxMilliSleep(10);
+            Pump(1);
+        }
+        Pump();
+        return Exists(Pdf());
+    }
     void TearDown() override
     {
+        if (m_frame)
+            m_frame->Destroy();
+        Pump();
         g_target = PdfTarget();
         PrintSettings::Destroy();
         SettingsStore::Destroy();
         GuiTest::TearDown();
     }
 
-    // Runs `print` with no dialog answerer: the print dialog is a toolkit
-    // dialog that never appears here.
+    // Runs `print` with no dialog answerer: the toolkit's print dialog is
+    // GTK's, which must really run.
     void Print(const std::function<void()>& print)
     {
         Watchdog watchdog(60);
@@ -220,7 +306,32 @@ protected:
         DialogAnswerer::Get().Register();
     }
 
+    // An "XML View" editor showing `text` in a window of its own.
+    CMyEditor* ShowEditor(const std::string& text)
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "print", wxDefaultPosition, wxSize(600, 400));
+        auto* editor = new CMyEditor(m_frame);
+        editor->InitializeStyles();
+        editor->SetTextRaw(text.c_str());
+        m_frame->Show();
+        Pump();
+        return editor;
+    }
+    // Prints `printout` with the toolkit's printer on the print settings
+    // `data`, from `parent` (the editor's window when none).
+    bool PrintOut(EditPrint& printout, const wxPrintData& data, wxWindow* parent = nullptr)
+    {
+        wxPrintDialogData dialogData(data);
+        wxPrinter printer(&dialogData);
+        bool printed = false;
+        Print([&] { printed = printer.Print(parent ? parent : m_frame.get(), &printout, false); });
+        return printed;
+    }
+
     TempDir dir;
+
+private:
+    wxWeakRef<wxFrame> m_frame;
 };
 }
 
@@ -237,25 +348,15 @@ TEST_F(PrintToPdfTest, EveryLineOnceInOrderBesideItsNumber)
         {wxPAPER_LETTER, wxLANDSCAPE, {792, 612}},
     };
     constexpr int kLines = 300;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "print", wxDefaultPosition, wxSize(600, 400));
-    auto* editor = new CMyEditor(frame);
-    editor->InitializeStyles();
-    editor->SetTextRaw(Document(kLines).c_str());
-    frame->Show();
-    Pump();
+    CMyEditor* editor = ShowEditor(Document(kLines));
 
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "paper " << c.paper << ", orientation " << c.orientation);
-        if (wxFileExists(g_target.path))
-            wxRemoveFile(g_target.path);
-        wxPrintDialogData data(*g_printData);
-        data.GetPrintData().SetPaperId(c.paper);
-        data.GetPrintData().SetOrientation(c.orientation);
-        wxPrinter printer(&data);
+        wxPrintData data(*g_printData);
+        data.SetPaperId(c.paper);
+        data.SetOrientation(c.orientation);
         EditPrint printout(editor);
-        bool printed = false;
-        Print([&] { printed = printer.Print(frame, &printout, false); });
-        ASSERT_TRUE(printed);
+        ASSERT_TRUE(PrintOut(printout, data));
 
         const PrintedPdf pdf = ReadPdf(g_target.path);
         EXPECT_EQ(pdf.points, c.points);
@@ -267,8 +368,6 @@ TEST_F(PrintToPdfTest, EveryLineOnceInOrderBesideItsNumber)
         // is formatted once to answer all of them.
         EXPECT_EQ(printout.CountRuns(), 1);
     }
-    frame->Destroy();
-    Pump();
 }
 
 TEST_F(PrintToPdfTest, CtrlPPrintsOnThePaperChosenInTheDialog)
@@ -287,29 +386,73 @@ TEST_F(PrintToPdfTest, CtrlPPrintsOnThePaperChosenInTheDialog)
     g_printData->SetPaperId(wxPAPER_LETTER);
     g_target.paper = "iso_a5";
     g_target.landscape = true;
-    Print([] {
+    Print([this] {
         wxUIActionSimulator sim;
         sim.Char('p', wxMOD_CONTROL);
-        for (int i = 0; i < 100 && !Exists(wxString::FromUTF8(g_target.path)); ++i) {
-            wxMilliSleep(10);
-            Pump(1);
-        }
-        Pump();
+        WaitForPdf();
     });
 
-    ASSERT_TRUE(Exists(wxString::FromUTF8(g_target.path))) << "Ctrl+P printed nothing";
-    const PrintedPdf pdf = ReadPdf(wxString::FromUTF8(g_target.path));
+    ASSERT_TRUE(Exists(Pdf())) << "Ctrl+P printed nothing";
+    const PrintedPdf pdf = ReadPdf(Pdf());
     EXPECT_EQ(pdf.points, wxSize(595, 420));
     EXPECT_GE(pdf.pages, 3);
     EXPECT_EQ(pdf.lines, OneTo(kLines));
     EXPECT_EQ(pdf.faults, "");
 
-    // The page setup takes the paper of the settings the run returned, and
-    // keeps its margins.
-    EXPECT_EQ(g_pageSetupData->GetPrintData().GetPaperId(), g_printData->GetPaperId());
-    EXPECT_EQ(g_pageSetupData->GetPaperSize(), wxSize(215, 279));
+    // The next run starts from the paper and orientation chosen in the
+    // dialog; the page setup takes that paper and keeps its margins.
+    EXPECT_EQ(g_printData->GetPaperId(), wxPAPER_A5);
+    EXPECT_EQ(g_printData->GetOrientation(), wxLANDSCAPE);
+    EXPECT_EQ(g_pageSetupData->GetPrintData().GetPaperId(), wxPAPER_A5);
+    EXPECT_EQ(g_pageSetupData->GetPaperSize(), wxSize(148, 210));
     EXPECT_EQ(g_pageSetupData->GetMarginTopLeft(), wxPoint(15, 15));
     EXPECT_EQ(g_pageSetupData->GetMarginBottomRight(), wxPoint(15, 15));
     window->Destroy();
     Pump();
+}
+
+TEST_F(PrintToPdfTest, APageRangePrintsExactlyItsPages)
+{
+    constexpr int kLines = 500;
+    CMyEditor* editor = ShowEditor(Document(kLines));
+    const auto print = [&] {
+        EditPrint printout(editor);
+        EXPECT_TRUE(PrintOut(printout, *g_printData));
+        return ReadPdf(Pdf());
+    };
+
+    const PrintedPdf all = print();
+    ASSERT_EQ(all.lines, OneTo(kLines));
+    const int pages = all.pages;
+    ASSERT_GE(pages, 6);
+    ASSERT_EQ(all.firsts.size(), size_t(pages));
+    const auto linesOf = [&](int page) {
+        const int first = all.firsts[page - 1];
+        const int end = page < pages ? all.firsts[page] : kLines + 1;
+        std::vector<int> lines;
+        for (int line = first; line < end; ++line)
+            lines.push_back(line);
+        return lines;
+    };
+
+    const std::vector<std::vector<std::pair<int, int>>> choices = {
+        {{3, 4}}, {{2, 3}}, {{1, 2}}, {{5, 5}}, {{pages, pages}}, {{1, 1}, {4, 5}}};
+    for (const auto& ranges : choices) {
+        std::string name;
+        std::vector<int> expected;
+        int count = 0;
+        for (const auto& range : ranges) {
+            name += std::to_string(range.first) + "-" + std::to_string(range.second) + " ";
+            for (int page = range.first; page <= range.second; ++page, ++count) {
+                const auto lines = linesOf(page);
+                expected.insert(expected.end(), lines.begin(), lines.end());
+            }
+        }
+        SCOPED_TRACE("pages " + name);
+        g_target.ranges = ranges;
+        const PrintedPdf pdf = print();
+        EXPECT_EQ(pdf.pages, count);
+        EXPECT_EQ(pdf.lines, expected);
+        EXPECT_EQ(pdf.faults, "");
+    }
 }
