@@ -8,6 +8,7 @@
 #include <wx/dcgraph.h>
 #include <wx/dcprint.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -102,6 +103,61 @@ wxSize EditPrint::PaperMillimetres() const
     return g_pageSetupData ? g_pageSetupData->GetPaperSize() : wxSize(210, 297);
 }
 
+int EditPrint::Reach(wxDC& dc, int start, int end, int depth)
+{
+    const wxRect area(m_textRect.x, m_textRect.y, m_textRect.width, depth + 1);
+    return m_editor->FormatRange(false, start, end, &dc, &dc, area, m_paperRect);
+}
+
+int EditPrint::PageEnd(wxDC& dc, int start)
+{
+    const int length = m_editor->GetLength();
+    const int end = Reach(dc, start, length, m_textRect.height - 1);
+    // A printable area too small for one line makes no progress.
+    if (end <= start)
+        return start;
+    const int line = m_editor->LineFromPosition(start);
+    const int lineStart = m_editor->PositionFromLine(line);
+    const int before = start - lineStart;
+    if (before == 0)
+        return end;
+    // A page that begins inside a wrapped line: when it also ends inside
+    // that line, the control reports an end too far by the part of the line
+    // before the page. Past the line it reports the right end.
+    const int nextLine =
+        line + 1 < m_editor->GetLineCount() ? m_editor->PositionFromLine(line + 1) : length;
+    if (end < nextLine)
+        return end - before;
+    if (end >= nextLine + before)
+        return end;
+    // The line formatted alone ends at its own end exactly when the page
+    // holds the rest of it.
+    if (Reach(dc, start, start, m_textRect.height - 1) != nextLine)
+        return end - before;
+    if (end != nextLine)
+        return end;
+    // The page ends at the line's end, or short of it by the part before the
+    // page. From the line's own start the control counts right: find the
+    // depth that the part of the line before the page takes, and format that
+    // part and the page together.
+    int shallow = 0;
+    int deep = m_textRect.height;
+    while (Reach(dc, lineStart, lineStart, deep) < start) {
+        shallow = deep;
+        if (deep > (1 << 29))
+            return end;
+        deep *= 2;
+    }
+    while (deep - shallow > 1) {
+        const int middle = shallow + (deep - shallow) / 2;
+        if (Reach(dc, lineStart, lineStart, middle) < start)
+            shallow = middle;
+        else
+            deep = middle;
+    }
+    return std::max(start, Reach(dc, lineStart, length, deep + m_textRect.height - 1));
+}
+
 void EditPrint::Paginate(wxDC& dc)
 {
     int rx = 0, ry = 0;
@@ -136,10 +192,8 @@ void EditPrint::Paginate(wxDC& dc)
     m_position = 0;
     while (m_position < key.length) {
         m_pageStarts.push_back(m_position);
-        const int next = m_editor->FormatRange(false, m_position, key.length, &dc, &dc,
-                                               m_textRect, m_paperRect);
-        // A printable area too small for one line makes no progress; the
-        // page that could not be filled is the last one.
+        const int next = PageEnd(dc, m_position);
+        // The page that could not be filled is the last one.
         if (next <= m_position)
             break;
         m_position = next;
@@ -186,7 +240,10 @@ bool EditPrint::OnPrintPage(int page)
     Paginate(dc.Get());
     if (!HasPage(page))
         return true;
-    m_position = m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(),
-                                       &dc.Get(), &dc.Get(), m_textRect, m_paperRect);
+    m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(), &dc.Get(),
+                          &dc.Get(), m_textRect, m_paperRect);
+    // Not the end the control reports, which can be wrong inside a wrapped
+    // line: the next page starts where the count found it.
+    m_position = page < PageCount() ? m_pageStarts[page] : m_editor->GetLength();
     return true;
 }

@@ -28,6 +28,8 @@ public:
     const wxRect& PaperRect() const { return m_paperRect; }
     const wxRect& TextRect() const { return m_textRect; }
     int PageCount() const { return static_cast<int>(m_pageStarts.size()); }
+    // The text position each page starts at.
+    const std::vector<int>& PageStarts() const { return m_pageStarts; }
     // How often the whole text was formatted to count its pages.
     int CountRuns() const { return m_countRuns; }
 
@@ -49,6 +51,11 @@ private:
     // Lays the page out on `dc` (already scaled) and counts the pages unless
     // the last count was made for the same layout.
     void Paginate(wxDC& dc);
+    // Where the page that begins at `start` ends.
+    int PageEnd(wxDC& dc, int start);
+    // Where formatting from `start` to `end` stops on the printable area cut
+    // to `depth` pixels from its top.
+    int Reach(wxDC& dc, int start, int end, int depth);
     // The paper of this print run in millimetres, in its orientation.
     wxSize PaperMillimetres() const;
 

@@ -1,7 +1,7 @@
 // Printing the "XML View" through GTK's own print operation into a PDF file,
 // read back as text: every line of the document once, in order, beside its
-// own number, on the paper and in the orientation of the run, and the pages
-// the user asked for.
+// own number, also when a line is longer than a page, on the paper and in
+// the orientation of the run, and the pages the user asked for.
 //
 // GTK prints unattended only to a real printer (its file printer can be
 // picked in the print dialog alone), so this program stands in for the user
@@ -333,6 +333,51 @@ protected:
 private:
     wxWeakRef<wxFrame> m_frame;
 };
+
+// A document of a few short lines around one line of `digits` characters:
+// "00000", "00001", ... up to the length, so that a lost or repeated piece
+// shows; `last` puts the long line at the end.
+std::string LongLineDocument(int digits, bool last)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    char number[12];
+    for (int i = 0; i * 5 < digits; ++i) {
+        std::snprintf(number, sizeof number, "%05d", i);
+        text.append(number, std::min(5, digits - i * 5));
+    }
+    if (!last)
+        text += "\n</plist>\n<!-- end -->";
+    return text;
+}
+
+// The printed text against the document: every line's number and its
+// characters once and in order, white space aside (pdftotext lays wrapped
+// rows out as it likes). Empty when they agree, else where they part.
+std::string CompareText(const std::string& document, const std::string& printed)
+{
+    std::string expected, actual;
+    std::istringstream lines(document);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        expected += std::to_string(++number);
+        for (char c : line)
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                expected += c;
+    }
+    for (char c : printed)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            actual += c;
+    if (actual == expected)
+        return "";
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    std::ostringstream out;
+    out << "printed " << actual.size() << " characters of " << expected.size()
+        << "; they part at " << at << ": expected \"" << expected.substr(at, 40)
+        << "\", printed \"" << actual.substr(at, 40) << "\"";
+    return out.str();
+}
 }
 
 TEST_F(PrintToPdfTest, EveryLineOnceInOrderBesideItsNumber)
@@ -409,6 +454,36 @@ TEST_F(PrintToPdfTest, CtrlPPrintsOnThePaperChosenInTheDialog)
     EXPECT_EQ(g_pageSetupData->GetMarginBottomRight(), wxPoint(15, 15));
     window->Destroy();
     Pump();
+}
+
+TEST_F(PrintToPdfTest, ALineLongerThanAPageIsPrintedWhole)
+{
+    // The control reports a wrong end for a page that begins inside a
+    // wrapped line; with the long line inside the document and at its end
+    // the layout meets each way of telling the right end.
+    const struct
+    {
+        int digits;
+        bool last;
+    } cases[] = {{100000, false}, {40000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last ? "long line last" : "long line inside");
+        const std::string document = LongLineDocument(c.digits, c.last);
+        auto* window = new TavrelFrame(nullptr);
+        window->Show();
+        window->GetEditor()->SetTextRaw(document.c_str());
+        window->GetEditor()->SetSavePoint();
+        Pump();
+
+        EditPrint printout(window->GetEditor());
+        ASSERT_TRUE(PrintOut(printout, *g_printData, window));
+        EXPECT_GE(printout.PageCount(), c.digits / 8000);
+        EXPECT_EQ(ReadPdf(Pdf()).pages, printout.PageCount());
+        EXPECT_EQ(CompareText(document, Output("pdftotext -layout '" + g_target.path + "' -")), "");
+
+        window->Destroy();
+        Pump();
+    }
 }
 
 TEST_F(PrintToPdfTest, APageRangePrintsExactlyItsPages)
