@@ -19,24 +19,50 @@ int ToPixels(int ppi, int millimetres)
     return static_cast<int>(ppi * millimetres / 25.4);
 }
 
-// The context the text is measured and drawn on. GTK's printer context draws
-// text that has a solid background (the editor's line numbers) at the page's
-// origin instead of at its place, so a printer context is reached through a
-// graphics-context wrapper on the same page, which draws such text in place.
+// The contexts a page is laid out and drawn on. A printer context is used
+// itself, through a graphics-context wrapper on the same page: GTK's printer
+// context draws text that has a solid background (the editor's line
+// numbers) at the page's origin instead of at its place. Any other context
+// (the preview's bitmap) is given a vector page, laid out as the printer
+// lays it out, and shown the result.
 class PageDC
 {
 public:
-    explicit PageDC(wxDC& dc)
+    PageDC(wxDC& dc, wxSize screenPPI) : m_target(dc)
     {
-        if (auto* printer = dynamic_cast<wxPrinterDC*>(&dc))
+        if (auto* printer = dynamic_cast<wxPrinterDC*>(&dc)) {
             m_wrapper = std::make_unique<wxGCDC>(*printer);
-        m_dc = m_wrapper ? m_wrapper.get() : &dc;
+            m_layout = m_wrapper.get();
+            return;
+        }
+        m_layout = &dc;
+        if (!VectorPage::CanPaintOnto(dc))
+            return;
+        // A printed page's logical unit is a screen pixel, 72 / PPI points.
+        m_vector = std::make_unique<VectorPage>(72.0 / screenPPI.x, 72.0 / screenPPI.y);
+        if (m_vector->IsOk())
+            m_layout = &m_vector->DC();
+        else
+            m_vector.reset();
     }
-    wxDC& Get() { return *m_dc; }
+    // Scales the context drawn on so that the layout fills its page.
+    void Scale(EditPrint& printout) { printout.ScaleDC(m_wrapper ? m_wrapper.get() : &m_target); }
+    wxDC& Layout() { return *m_layout; }
+    // Shows what was drawn on the vector page on the context.
+    void Show()
+    {
+        if (!m_vector)
+            return;
+        double x = 1, y = 1;
+        m_target.GetUserScale(&x, &y);
+        m_vector->PaintOnto(m_target, x, y);
+    }
 
 private:
+    wxDC& m_target;
     std::unique_ptr<wxGCDC> m_wrapper;
-    wxDC* m_dc = nullptr;
+    std::unique_ptr<VectorPage> m_vector;
+    wxDC* m_layout = nullptr;
 };
 }
 
@@ -202,14 +228,23 @@ void EditPrint::Paginate(wxDC& dc)
     m_countedFor = key;
 }
 
+wxSize EditPrint::ScreenPPI() const
+{
+    int rx = 0, ry = 0;
+    GetPPIScreen(&rx, &ry);
+    if (rx <= 0 || ry <= 0)
+        rx = ry = 96;
+    return wxSize(rx, ry);
+}
+
 void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
 {
     *minPage = *maxPage = *selPageFrom = *selPageTo = 0;
     if (!GetDC())
         return;
-    PageDC page(*GetDC());
-    ScaleDC(&page.Get());
-    Paginate(page.Get());
+    PageDC page(*GetDC(), ScreenPPI());
+    page.Scale(*this);
+    Paginate(page.Layout());
 
     if (m_pageStarts.empty())
         return;
@@ -235,13 +270,14 @@ bool EditPrint::OnPrintPage(int page)
 {
     if (!GetDC())
         return false;
-    PageDC dc(*GetDC());
-    ScaleDC(&dc.Get());
-    Paginate(dc.Get());
+    PageDC dc(*GetDC(), ScreenPPI());
+    dc.Scale(*this);
+    Paginate(dc.Layout());
     if (!HasPage(page))
         return true;
-    m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(), &dc.Get(),
-                          &dc.Get(), m_textRect, m_paperRect);
+    m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(), &dc.Layout(),
+                          &dc.Layout(), m_textRect, m_paperRect);
+    dc.Show();
     // Not the end the control reports, which can be wrong inside a wrapped
     // line: the next page starts where the count found it.
     m_position = page < PageCount() ? m_pageStarts[page] : m_editor->GetLength();

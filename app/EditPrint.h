@@ -58,6 +58,8 @@ private:
     int Reach(wxDC& dc, int start, int end, int depth);
     // The paper of this print run in millimetres, in its orientation.
     wxSize PaperMillimetres() const;
+    // The screen resolution the layout is made in, never zero.
+    wxSize ScreenPPI() const;
 
     CMyEditor* m_editor;
     // Where the page after the last one formatted starts.

@@ -1,11 +1,34 @@
 #include "PrintSurfaces.h"
 
+#include <wx/dcgraph.h>
 #include <wx/dcprint.h>
+#include <wx/graphics.h>
 #include <wx/gtk/print.h>
 
-// The few GTK and GObject functions used here, from the libraries the
+// The few GTK, GObject and cairo functions used here, from the libraries the
 // toolkit itself runs on (their development headers are not needed).
 extern "C" {
+typedef struct _cairo_surface cairo_surface_t;
+cairo_surface_t* cairo_recording_surface_create(int content, const void* extents);
+int cairo_surface_status(cairo_surface_t* surface);
+void cairo_surface_destroy(cairo_surface_t* surface);
+cairo_t* cairo_create(cairo_surface_t* target);
+void cairo_destroy(cairo_t* cr);
+unsigned int cairo_get_reference_count(cairo_t* cr);
+void cairo_save(cairo_t* cr);
+void cairo_restore(cairo_t* cr);
+void cairo_identity_matrix(cairo_t* cr);
+void cairo_scale(cairo_t* cr, double sx, double sy);
+void cairo_set_source_surface(cairo_t* cr, cairo_surface_t* surface, double x, double y);
+void cairo_paint(cairo_t* cr);
+typedef struct _cairo_font_options cairo_font_options_t;
+cairo_font_options_t* cairo_font_options_create(void);
+void cairo_font_options_destroy(cairo_font_options_t* options);
+void cairo_font_options_set_antialias(cairo_font_options_t* options, int antialias);
+void cairo_font_options_set_hint_style(cairo_font_options_t* options, int style);
+void cairo_font_options_set_hint_metrics(cairo_font_options_t* options, int metrics);
+void cairo_set_font_options(cairo_t* cr, const cairo_font_options_t* options);
+
 typedef void (*GCallback)(void);
 unsigned long g_signal_connect_data(void* instance, const char* signal, GCallback handler,
                                     void* data, void (*destroy)(void*, void*), int flags);
@@ -15,6 +38,11 @@ void gtk_print_operation_set_n_pages(GtkPrintOperation* operation, int pages);
 
 namespace
 {
+constexpr int kCairoContentColorAlpha = 0x3000;
+constexpr int kCairoAntialiasGray = 2;
+constexpr int kCairoHintStyleNone = 1;
+constexpr int kCairoHintMetricsOff = 1;
+
 // The toolkit keeps a GTK printer context's settings, which lead to its
 // print run, behind a protected accessor; a member pointer taken in a
 // derived class reaches it.
@@ -73,4 +101,74 @@ bool CountAllPages(wxDC* dc, int pages)
                                            count, &FreePageCount, 0);
     return count->handler != 0;
 }
+}
+
+VectorPage::VectorPage(double pointsX, double pointsY) : m_pointsX(pointsX), m_pointsY(pointsY)
+{
+    auto* surface = cairo_recording_surface_create(kCairoContentColorAlpha, nullptr);
+    if (cairo_surface_status(surface) != 0) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    m_surface = surface;
+    cairo_t* cr = cairo_create(surface);
+    // What cairo's PDF and PostScript surfaces, which GTK prints on, ask of
+    // fonts; a recording surface would hint metrics.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, kCairoAntialiasGray);
+    cairo_font_options_set_hint_style(options, kCairoHintStyleNone);
+    cairo_font_options_set_hint_metrics(options, kCairoHintMetricsOff);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    wxGraphicsContext* context =
+        wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
+    // The graphics context releases the drawing context when it goes; ours
+    // is released here unless it took ours over.
+    if (!context || cairo_get_reference_count(cr) > 1)
+        cairo_destroy(cr);
+    if (!context)
+        return;
+    m_dc = std::make_unique<wxGCDC>(context);
+    m_dc->SetUserScale(pointsX, pointsY);
+}
+
+VectorPage::~VectorPage()
+{
+    m_dc.reset();
+    if (m_surface)
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(m_surface));
+}
+
+wxDC& VectorPage::DC()
+{
+    return *m_dc;
+}
+
+namespace
+{
+cairo_t* CairoOf(const wxDC& dc)
+{
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    return context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
+}
+}
+
+bool VectorPage::CanPaintOnto(const wxDC& target)
+{
+    return CairoOf(target) != nullptr;
+}
+
+bool VectorPage::PaintOnto(wxDC& target, double deviceX, double deviceY) const
+{
+    cairo_t* cr = CairoOf(target);
+    if (!cr || !m_surface || !m_dc)
+        return false;
+    target.GetGraphicsContext()->Flush();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, deviceX / m_pointsX, deviceY / m_pointsY);
+    cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(m_surface), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
 }

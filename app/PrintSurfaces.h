@@ -1,7 +1,11 @@
 #pragma once
-// What printing needs from GTK beneath the toolkit: the page count of a GTK
-// print run.
+// What printing needs from GTK and cairo beneath the toolkit: the page count
+// of a GTK print run, and pages measured and drawn the way a print run
+// measures and draws them.
+#include <memory>
+
 class wxDC;
+class wxGCDC;
 
 namespace PrintSurfaces
 {
@@ -13,3 +17,37 @@ namespace PrintSurfaces
 // user asked for. False when `dc` belongs to no GTK print run.
 bool CountAllPages(wxDC* dc, int pages);
 }
+
+// A page on a vector surface with the font settings of printing (glyphs
+// neither hinted nor rounded to screen pixels), in points. A bitmap context
+// such as the preview's rounds glyph widths and line heights to its own
+// pixels, so text laid out on it breaks into other lines and pages than on
+// paper; laid out and drawn here and then painted onto the bitmap, a page
+// holds exactly the text the printed page holds.
+class VectorPage
+{
+public:
+    // `pointsX` and `pointsY`: points per logical unit of the layout.
+    VectorPage(double pointsX, double pointsY);
+    ~VectorPage();
+    VectorPage(const VectorPage&) = delete;
+    VectorPage& operator=(const VectorPage&) = delete;
+
+    // Whether a page can be shown on `target`: it must be drawn through
+    // cairo.
+    static bool CanPaintOnto(const wxDC& target);
+    // False when the surfaces could not be made; the caller then lays out on
+    // its own context.
+    bool IsOk() const { return m_dc != nullptr; }
+    // The context to lay out and draw on, in logical units.
+    wxDC& DC();
+    // Paints what was drawn onto `target`, which shows a logical unit as
+    // `deviceX` x `deviceY` of its pixels. False when it cannot.
+    bool PaintOnto(wxDC& target, double deviceX, double deviceY) const;
+
+private:
+    void* m_surface = nullptr; // cairo_surface_t
+    double m_pointsX = 1;
+    double m_pointsY = 1;
+    std::unique_ptr<wxGCDC> m_dc;
+};

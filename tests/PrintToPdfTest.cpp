@@ -1,7 +1,8 @@
 // Printing the "XML View" through GTK's own print operation into a PDF file,
 // read back as text: every line of the document once, in order, beside its
 // own number, also when a line is longer than a page, on the paper and in
-// the orientation of the run, and the pages the user asked for.
+// the orientation of the run, the pages the user asked for, and the pages the
+// preview shows.
 //
 // GTK prints unattended only to a real printer (its file printer can be
 // picked in the print dialog alone), so this program stands in for the user
@@ -378,6 +379,39 @@ std::string CompareText(const std::string& document, const std::string& printed)
         << "\", printed \"" << actual.substr(at, 40) << "\"";
     return out.str();
 }
+
+// The main window's preview and its printout.
+struct OpenPreview
+{
+    wxFrame* frame = nullptr;
+    wxPrintPreviewBase* preview = nullptr;
+    EditPrint* printout = nullptr;
+
+    explicit OpenPreview(TavrelFrame* window)
+    {
+        wxCommandEvent event(wxEVT_MENU, wxID_PREVIEW);
+        window->GetEventHandler()->ProcessEvent(event);
+        Pump();
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* f = dynamic_cast<wxPreviewFrame*>(w))
+                frame = f;
+        if (!frame)
+            return;
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
+                preview = bar->GetPrintPreview();
+        if (preview)
+            printout = dynamic_cast<EditPrint*>(preview->GetPrintout());
+    }
+    // The number of the first line on every page the preview shows.
+    std::vector<int> Firsts(CMyEditor* editor) const
+    {
+        std::vector<int> firsts;
+        for (int start : printout->PageStarts())
+            firsts.push_back(editor->LineFromPosition(start) + 1);
+        return firsts;
+    }
+};
 }
 
 TEST_F(PrintToPdfTest, EveryLineOnceInOrderBesideItsNumber)
@@ -456,7 +490,7 @@ TEST_F(PrintToPdfTest, CtrlPPrintsOnThePaperChosenInTheDialog)
     Pump();
 }
 
-TEST_F(PrintToPdfTest, ALineLongerThanAPageIsPrintedWhole)
+TEST_F(PrintToPdfTest, ALineLongerThanAPageIsPrintedWholeAndPreviewedAsPrinted)
 {
     // The control reports a wrong end for a page that begins inside a
     // wrapped line; with the long line inside the document and at its end
@@ -481,6 +515,10 @@ TEST_F(PrintToPdfTest, ALineLongerThanAPageIsPrintedWhole)
         EXPECT_EQ(ReadPdf(Pdf()).pages, printout.PageCount());
         EXPECT_EQ(CompareText(document, Output("pdftotext -layout '" + g_target.path + "' -")), "");
 
+        OpenPreview preview(window);
+        ASSERT_NE(preview.printout, nullptr);
+        EXPECT_EQ(preview.printout->PageStarts(), printout.PageStarts());
+        preview.frame->Close();
         window->Destroy();
         Pump();
     }
@@ -529,5 +567,64 @@ TEST_F(PrintToPdfTest, APageRangePrintsExactlyItsPages)
         EXPECT_EQ(pdf.pages, count);
         EXPECT_EQ(pdf.lines, expected);
         EXPECT_EQ(pdf.faults, "");
+    }
+}
+
+TEST_F(PrintToPdfTest, PreviewShowsThePagesThatArePrinted)
+{
+    constexpr int kLines = 500;
+    for (wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE}) {
+        SCOPED_TRACE(orientation == wxPORTRAIT ? "portrait" : "landscape");
+        g_printData->SetOrientation(orientation);
+        auto* window = new TavrelFrame(nullptr);
+        window->Show();
+        window->GetEditor()->SetTextRaw(Document(kLines).c_str());
+        window->GetEditor()->SetSavePoint();
+        Pump();
+
+        OpenPreview preview(window);
+        ASSERT_NE(preview.printout, nullptr);
+        const int pages = preview.preview->GetMaxPage();
+        EXPECT_GE(pages, 6);
+        const std::vector<int> firsts = preview.Firsts(window->GetEditor());
+        EXPECT_EQ(firsts.size(), size_t(pages));
+
+        // The preview's own Print button.
+        wxWindow* button = preview.frame->FindWindow(wxID_PREVIEW_PRINT);
+        ASSERT_NE(button, nullptr);
+        preview.frame->Raise();
+        Pump();
+        Print([&] {
+            wxUIActionSimulator sim;
+            const wxRect rect = button->GetScreenRect();
+            sim.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            Pump();
+            sim.MouseClick();
+            WaitForPdf();
+        });
+        ASSERT_TRUE(Exists(Pdf())) << "the preview's Print button printed nothing";
+        PrintedPdf pdf = ReadPdf(Pdf());
+        EXPECT_EQ(pdf.pages, pages);
+        EXPECT_EQ(pdf.firsts, firsts);
+        EXPECT_EQ(pdf.lines, OneTo(kLines));
+        preview.frame->Close();
+        Pump();
+
+        // Ctrl+P in the main window.
+        std::remove(g_target.path.c_str());
+        window->Raise();
+        window->GetEditor()->SetFocus();
+        Pump();
+        Print([&] {
+            wxUIActionSimulator sim;
+            sim.Char('p', wxMOD_CONTROL);
+            WaitForPdf();
+        });
+        ASSERT_TRUE(Exists(Pdf())) << "Ctrl+P printed nothing";
+        pdf = ReadPdf(Pdf());
+        EXPECT_EQ(pdf.pages, pages);
+        EXPECT_EQ(pdf.firsts, firsts);
+        window->Destroy();
+        Pump();
     }
 }
