@@ -5,44 +5,11 @@
 #include <wx/graphics.h>
 #include <wx/gtk/print.h>
 
-// The few GTK, GObject and cairo functions used here, from the libraries the
-// toolkit itself runs on (their development headers are not needed).
-extern "C" {
-typedef struct _cairo_surface cairo_surface_t;
-cairo_surface_t* cairo_recording_surface_create(int content, const void* extents);
-int cairo_surface_status(cairo_surface_t* surface);
-void cairo_surface_destroy(cairo_surface_t* surface);
-cairo_t* cairo_create(cairo_surface_t* target);
-void cairo_destroy(cairo_t* cr);
-unsigned int cairo_get_reference_count(cairo_t* cr);
-void cairo_save(cairo_t* cr);
-void cairo_restore(cairo_t* cr);
-void cairo_identity_matrix(cairo_t* cr);
-void cairo_scale(cairo_t* cr, double sx, double sy);
-void cairo_set_source_surface(cairo_t* cr, cairo_surface_t* surface, double x, double y);
-void cairo_paint(cairo_t* cr);
-typedef struct _cairo_font_options cairo_font_options_t;
-cairo_font_options_t* cairo_font_options_create(void);
-void cairo_font_options_destroy(cairo_font_options_t* options);
-void cairo_font_options_set_antialias(cairo_font_options_t* options, int antialias);
-void cairo_font_options_set_hint_style(cairo_font_options_t* options, int style);
-void cairo_font_options_set_hint_metrics(cairo_font_options_t* options, int metrics);
-void cairo_set_font_options(cairo_t* cr, const cairo_font_options_t* options);
-
-typedef void (*GCallback)(void);
-unsigned long g_signal_connect_data(void* instance, const char* signal, GCallback handler,
-                                    void* data, void (*destroy)(void*, void*), int flags);
-void g_signal_handler_disconnect(void* instance, unsigned long handler);
-void gtk_print_operation_set_n_pages(GtkPrintOperation* operation, int pages);
-}
+#include <cairo.h>
+#include <gtk/gtk.h>
 
 namespace
 {
-constexpr int kCairoContentColorAlpha = 0x3000;
-constexpr int kCairoAntialiasGray = 2;
-constexpr int kCairoHintStyleNone = 1;
-constexpr int kCairoHintMetricsOff = 1;
-
 // The toolkit keeps a GTK printer context's settings, which lead to its
 // print run, behind a protected accessor; a member pointer taken in a
 // derived class reaches it.
@@ -75,15 +42,15 @@ struct PageCount
 
 // GTK asks "paginate" after the run's begin (where the toolkit sets its
 // count) and before it reads the count; one answer is enough.
-int OnPaginate(GtkPrintOperation* operation, void* /*context*/, void* data)
+gboolean OnPaginate(GtkPrintOperation* operation, GtkPrintContext* /*context*/, gpointer data)
 {
     auto* count = static_cast<PageCount*>(data);
     gtk_print_operation_set_n_pages(operation, count->pages);
     g_signal_handler_disconnect(operation, count->handler);
-    return 1;
+    return TRUE;
 }
 
-void FreePageCount(void* data, void* /*closure*/)
+void FreePageCount(gpointer data, GClosure* /*closure*/)
 {
     delete static_cast<PageCount*>(data);
 }
@@ -97,16 +64,16 @@ bool CountAllPages(wxDC* dc, int pages)
     if (!run || pages < 1)
         return false;
     auto* count = new PageCount{pages};
-    count->handler = g_signal_connect_data(run, "paginate", reinterpret_cast<GCallback>(&OnPaginate),
-                                           count, &FreePageCount, 0);
+    count->handler = g_signal_connect_data(run, "paginate", G_CALLBACK(&OnPaginate),
+                                           count, &FreePageCount, GConnectFlags(0));
     return count->handler != 0;
 }
 }
 
 VectorPage::VectorPage(double pointsX, double pointsY) : m_pointsX(pointsX), m_pointsY(pointsY)
 {
-    auto* surface = cairo_recording_surface_create(kCairoContentColorAlpha, nullptr);
-    if (cairo_surface_status(surface) != 0) {
+    auto* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;
     }
@@ -115,9 +82,9 @@ VectorPage::VectorPage(double pointsX, double pointsY) : m_pointsX(pointsX), m_p
     // What cairo's PDF and PostScript surfaces, which GTK prints on, ask of
     // fonts; a recording surface would hint metrics.
     cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, kCairoAntialiasGray);
-    cairo_font_options_set_hint_style(options, kCairoHintStyleNone);
-    cairo_font_options_set_hint_metrics(options, kCairoHintMetricsOff);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     wxGraphicsContext* context =

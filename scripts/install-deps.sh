@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev libplist-dev libwxsqlite3-3.2-dev libsqlite3-dev
+  libwxgtk3.2-dev libgtk-3-dev libplist-dev libwxsqlite3-3.2-dev libsqlite3-dev
   libgtest-dev googletest
   xvfb xauth
   tango-icon-theme

@@ -24,6 +24,8 @@
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,86 +52,62 @@ struct PdfTarget
 };
 PdfTarget g_target;
 
-template <typename F> F Gtk(const char* name)
-{
-    void* symbol = dlsym(RTLD_DEFAULT, name);
-    if (!symbol) {
-        std::fprintf(stderr, "GTK has no %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(symbol);
-}
-
 // Puts the user's choices into the run's settings, where GTK's dialog takes
 // them from.
-void ChooseInDialog(void* operation)
+void ChooseInDialog(GtkPrintOperation* operation)
 {
-    void* settings =
-        Gtk<void* (*)(void*)>("gtk_print_operation_get_print_settings")(operation);
-    const auto set = Gtk<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
-    Gtk<void (*)(void*, const char*)>("gtk_print_settings_set_printer")(settings, "Print to File");
-    set(settings, "output-uri", ("file://" + g_target.path).c_str());
-    set(settings, "output-file-format", "pdf");
+    GtkPrintSettings* settings = gtk_print_operation_get_print_settings(operation);
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI,
+                           ("file://" + g_target.path).c_str());
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     if (!g_target.ranges.empty()) {
-        struct PageRange
-        {
-            int start, end; // from 0, as GTK counts
-        };
-        std::vector<PageRange> ranges;
+        std::vector<GtkPageRange> ranges;
         for (const auto& r : g_target.ranges)
-            ranges.push_back({r.first - 1, r.second - 1});
-        constexpr int kRanges = 2; // GTK_PRINT_PAGES_RANGES
-        Gtk<void (*)(void*, int)>("gtk_print_settings_set_print_pages")(settings, kRanges);
-        Gtk<void (*)(void*, PageRange*, int)>("gtk_print_settings_set_page_ranges")(
-            settings, ranges.data(), static_cast<int>(ranges.size()));
+            ranges.push_back({r.first - 1, r.second - 1}); // GTK counts from 0
+        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+        gtk_print_settings_set_page_ranges(settings, ranges.data(),
+                                           static_cast<int>(ranges.size()));
     }
     if (g_target.paper.empty())
         return;
     // The dialog's page setup starts as the run's default one.
-    void* setup =
-        Gtk<void* (*)(void*)>("gtk_print_operation_get_default_page_setup")(operation);
-    void* paper = Gtk<void* (*)(const char*)>("gtk_paper_size_new")(g_target.paper.c_str());
-    const int orientation = g_target.landscape ? 1 : 0; // GTK_PAGE_ORIENTATION_LANDSCAPE = 1
-    Gtk<void (*)(void*, void*)>("gtk_print_settings_set_paper_size")(settings, paper);
-    Gtk<void (*)(void*, int)>("gtk_print_settings_set_orientation")(settings, orientation);
+    GtkPageSetup* setup = gtk_print_operation_get_default_page_setup(operation);
+    GtkPaperSize* paper = gtk_paper_size_new(g_target.paper.c_str());
+    const GtkPageOrientation orientation =
+        g_target.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
+    gtk_print_settings_set_paper_size(settings, paper);
+    gtk_print_settings_set_orientation(settings, orientation);
     if (setup) {
-        Gtk<void (*)(void*, void*)>("gtk_page_setup_set_paper_size")(setup, paper);
-        Gtk<void (*)(void*, int)>("gtk_page_setup_set_orientation")(setup, orientation);
+        gtk_page_setup_set_paper_size(setup, paper);
+        gtk_page_setup_set_orientation(setup, orientation);
     }
-    Gtk<void (*)(void*)>("gtk_paper_size_free")(paper);
+    gtk_paper_size_free(paper);
 }
 
 // Presses Print in GTK's print dialog once it has chosen its printer; gives
 // up (Cancel) after about ten seconds. Called by GTK's main loop until it
-// returns 0.
-int PressPrint(void* tries)
+// returns FALSE.
+gboolean PressPrint(gpointer tries)
 {
-    struct List
-    {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    constexpr int kOk = -5, kCancel = -6; // GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL
-    List* windows = Gtk<List* (*)()>("gtk_window_list_toplevels")();
-    void* dialog = nullptr;
-    for (List* w = windows; w; w = w->next)
-        if (std::string(Gtk<const char* (*)(void*)>("g_type_name_from_instance")(w->data)) ==
-            "GtkPrintUnixDialog")
-            dialog = w->data;
-    Gtk<void (*)(List*)>("g_list_free")(windows);
+    GList* windows = gtk_window_list_toplevels();
+    GtkPrintUnixDialog* dialog = nullptr;
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_PRINT_UNIX_DIALOG(w->data))
+            dialog = GTK_PRINT_UNIX_DIALOG(w->data);
+    g_list_free(windows);
     int& count = *static_cast<int*>(tries);
     if (!dialog)
         return ++count < 500;
-    if (Gtk<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer")(dialog)) {
-        Gtk<void (*)(void*, int)>("gtk_dialog_response")(dialog, kOk);
-        return 0;
+    if (gtk_print_unix_dialog_get_selected_printer(dialog)) {
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        return FALSE;
     }
     if (++count < 500)
-        return 1;
+        return TRUE;
     std::fprintf(stderr, "GTK's print dialog chose no printer\n");
-    Gtk<void (*)(void*, int)>("gtk_dialog_response")(dialog, kCancel);
-    return 0;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return FALSE;
 }
 
 // Ends the test program when printing does not come back, so a fault in
@@ -166,9 +144,12 @@ private:
 };
 }
 
-extern "C" int gtk_print_operation_run(void* operation, int action, void* parent, void** error)
+extern "C" GtkPrintOperationResult gtk_print_operation_run(GtkPrintOperation* operation,
+                                                           GtkPrintOperationAction action,
+                                                           GtkWindow* parent, GError** error)
 {
-    using Run = int (*)(void*, int, void*, void**);
+    using Run = GtkPrintOperationResult (*)(GtkPrintOperation*, GtkPrintOperationAction,
+                                            GtkWindow*, GError**);
     static const Run run = reinterpret_cast<Run>(dlsym(RTLD_NEXT, "gtk_print_operation_run"));
     if (g_target.path.empty())
         return run(operation, action, parent, error);
@@ -177,9 +158,8 @@ extern "C" int gtk_print_operation_run(void* operation, int action, void* parent
     std::remove(g_target.path.c_str());
     static int tries;
     tries = 0;
-    Gtk<unsigned (*)(unsigned, int (*)(void*), void*)>("g_timeout_add")(20, &PressPrint, &tries);
-    constexpr int kDialog = 0; // GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG
-    return run(operation, kDialog, parent, error);
+    g_timeout_add(20, &PressPrint, &tries);
+    return run(operation, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, parent, error);
 }
 
 namespace
