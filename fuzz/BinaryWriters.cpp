@@ -5,12 +5,10 @@
 // comparisons go through the library's XML form of each tree, apart from the
 // comparison the writer itself makes.
 #include "BinaryPlistWriter.h"
-#include "PlistTreeCompare.h"
 #include "FuzzEntries.h"
 #include "PlistDepth.h"
+#include "PlistTreeCompare.h"
 #include "PlistZeroBytes.h"
-
-#include <wx/string.h>
 
 #include <string>
 
@@ -24,11 +22,6 @@ PlistTree ReadBinary(const char* bytes, std::size_t length)
     if (bytes)
         plist_from_bin(bytes, static_cast<uint32_t>(length), &tree);
     return PlistTree(tree);
-}
-
-bool IsUtf8(const std::string& bytes)
-{
-    return wxString::FromUTF8(bytes.data(), bytes.size()).utf8_string() == bytes;
 }
 }
 

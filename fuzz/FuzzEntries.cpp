@@ -1,5 +1,7 @@
 #include "FuzzEntries.h"
 
+#include <wx/string.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +79,17 @@ void WriteBytes(const std::string& path, const void* data, std::size_t size)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     Check(out.good(), "a scratch file can be written");
+}
+
+bool IsUtf8(const std::string& bytes)
+{
+    if (wxString::FromUTF8(bytes.data(), bytes.size()).utf8_string() != bytes)
+        return false;
+    // 0xED is a lead byte here; 0xA0 or more after it makes a surrogate.
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) == 0xED && static_cast<unsigned char>(bytes[i + 1]) >= 0xA0)
+            return false;
+    return true;
 }
 
 std::string ReadBytes(const std::string& path, bool* exists)

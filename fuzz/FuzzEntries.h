@@ -31,6 +31,9 @@ void Check(bool ok, const char* what);
 // A path in the process's own scratch folder, removed when the process ends.
 std::string ScratchPath(const char* name);
 void WriteBytes(const std::string& path, const void* data, std::size_t size);
+// True when the bytes are UTF-8 that stands for Unicode characters: the
+// toolkit's decoder, which this uses, also lets encoded surrogates through.
+bool IsUtf8(const std::string& bytes);
 // The file's bytes; `exists` (when given) tells whether it could be read.
 std::string ReadBytes(const std::string& path, bool* exists = nullptr);
 

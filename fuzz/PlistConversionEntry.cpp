@@ -28,11 +28,6 @@ wxString Path(const std::string& path)
     return wxString::FromUTF8(path);
 }
 
-bool IsUtf8(const std::string& bytes)
-{
-    return wxString::FromUTF8(bytes.data(), bytes.size()).utf8_string() == bytes;
-}
-
 using Value = PlistXmlCheck::Value;
 using Kind = Value::Kind;
 

@@ -4,9 +4,9 @@
 // and offsets, the objects it shares, text it must refuse or keep whole, and
 // the comparison that guards every save.
 #include "BinaryPlistWriter.h"
-#include "PlistTreeCompare.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
+#include "PlistTreeCompare.h"
 
 #include <gtest/gtest.h>
 
