@@ -72,6 +72,17 @@ unsigned BytesFor(uint64_t value)
     return 8;
 }
 
+// The number of bytes an object reference or an offset takes: the fewest
+// that hold `value`, 3 among them, as the library's own writer sizes them
+// (the format's readers take any size up to 8), so a large document is no
+// larger than the library would make it.
+unsigned TableBytesFor(uint64_t value)
+{
+    if (value <= 0xFFFFFF)
+        return value <= 0xFF ? 1 : value <= 0xFFFF ? 2 : 3;
+    return value <= 0xFFFFFFFFu ? 4 : 8;
+}
+
 unsigned Log2(unsigned bytes)
 {
     return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
@@ -319,7 +330,7 @@ public:
     // The size of the whole file; Collect first.
     uint64_t Size()
     {
-        m_refSize = BytesFor(m_objects.size() - 1);
+        m_refSize = TableBytesFor(m_objects.size() - 1);
         uint64_t offset = 8;
         uint64_t last = 0;
         for (const Object& object : m_objects) {
@@ -327,7 +338,7 @@ public:
             offset += ObjectSize(object);
         }
         m_table = offset;
-        m_offsetSize = BytesFor(last);
+        m_offsetSize = TableBytesFor(last);
         return m_table + m_objects.size() * m_offsetSize + 32;
     }
 

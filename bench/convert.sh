@@ -109,7 +109,9 @@ compare "$flat XML -> binary" "$flat_runs" plistutil -b "$work/flat.xml" "$work/
 sizes="tavrel $(stat -c %s "$work/t.bplist") bytes, plistutil $(stat -c %s "$work/p.bplist") bytes"
 compare "$flat XML -> binary" "$flat_runs" plistlib -b "$work/flat.xml" "$work/t.bplist" \
   -- "${plistlib_convert[@]}" "$work/flat.xml" "$work/p.bplist"
-compare "$flat binary -> binary" "$flat_runs" plistutil -b "$work/flat.bplist" "$work/t.bplist" \
+# plistutil copies a file that is already in the form asked for, so this
+# row's peer reads and writes no property list: it is the cost of a copy.
+compare "$flat binary -> binary" "$flat_runs" "plistutil (a copy)" -b "$work/flat.bplist" "$work/t.bplist" \
   -- plistutil -i "$work/flat.bplist" -o "$work/p.bplist" -f bin
 compare "$flat binary -> binary" "$flat_runs" plistlib -b "$work/flat.bplist" "$work/t.bplist" \
   -- "${plistlib_convert[@]}" "$work/flat.bplist" "$work/p.bplist"

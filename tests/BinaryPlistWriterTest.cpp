@@ -246,9 +246,9 @@ TEST(BinaryPlistWriter, ReferencesAndOffsetsTakeTheFewestBytesThatHoldThem)
     // (4 from 256 bytes on) before its bytes; the last integer's offset is
     // the largest.
     const Case cases[] = {
-        {254, 0, 1, 2},   {255, 0, 1, 2},     {256, 0, 2, 2},     {65534, 0, 2, 4},
-        {65535, 0, 2, 4}, {65536, 0, 4, 4},   {1, 241, 1, 1},     {1, 242, 1, 2},
-        {1, 65520, 1, 2}, {1, 65521, 1, 4},   {1, 1 << 24, 1, 4},
+        {254, 0, 1, 2},   {255, 0, 1, 2},     {256, 0, 2, 2},     {65534, 0, 2, 3},
+        {65535, 0, 2, 3}, {65536, 0, 3, 3},   {1, 241, 1, 1},     {1, 242, 1, 2},
+        {1, 65520, 1, 2}, {1, 65521, 1, 3},   {1, 1 << 24, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.integers << " integers, " << c.data << " bytes of data");
@@ -266,6 +266,12 @@ TEST(BinaryPlistWriter, ReferencesAndOffsetsTakeTheFewestBytesThatHoldThem)
         EXPECT_EQ(trailer.refSize, c.refSize);
         EXPECT_EQ(trailer.offsetSize, c.offsetSize);
         EXPECT_EQ(trailer.table + trailer.objects * trailer.offsetSize + 32, ours.size());
+        // Never more than the library's own writer takes (it sizes them
+        // by the count of objects and the table's offset: one more at the
+        // edges).
+        const Trailer library = TrailerOf(LibraryBinary(Raw(tree)));
+        EXPECT_LE(c.refSize, library.refSize);
+        EXPECT_LE(c.offsetSize, library.offsetSize);
         const PlistTree back = FromBinary(ours);
         ASSERT_TRUE(back);
         EXPECT_TRUE(PlistTreeCompare::SameTree(Raw(tree), Raw(back)));
