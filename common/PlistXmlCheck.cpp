@@ -680,7 +680,7 @@ private:
                 return;
             break;
         case Element::Date:
-            if (!Date(open.at, Trimmed(text), value))
+            if (!Date(open.at, Trimmed(text), value) || !DateFitsTheReader(open.at, text))
                 return;
             break;
         default: // Data
@@ -798,6 +798,19 @@ private:
         const std::int64_t days = DaysFromCivil(year, month, day) - DaysFromCivil(2001, 1, 1);
         value.number = static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second);
         return true;
+    }
+
+    // The library reads a date from at most 31 bytes after its leading white
+    // space, and reads 1970-01-01 when white space after the date takes the
+    // text past them.
+    bool DateFitsTheReader(const char* at, std::string_view text)
+    {
+        constexpr std::size_t kDateReadBytes = 31;
+        while (!text.empty() && IsSpace(text.front()))
+            text.remove_prefix(1);
+        if (text.size() <= kDateReadBytes)
+            return true;
+        return Fail(at, Trimmed(text), "white space after the date, past which the library reads no date");
     }
 
     bool Data(const char* at, std::string_view text, Value& value)

@@ -174,6 +174,12 @@ TEST(PlistXmlCheckTest, PassesWhatTheLibraryReadsAsWrittenAndRefusesTheRest)
         {"<date>2020-01-02Z</date>", V::Same},
         {"<date>999-01-01T00:00:00Z</date>", V::LibOnly},
         {"<date>\n  2020-01-02T03:04:05Z\n</date>", V::LibOnly},
+        // The library reads 31 bytes after the leading white space.
+        {"<date>2020-01-02T03:04:05Z           </date>", V::Same},
+        {"<date>2020-01-02Z                    </date>", V::Same},
+        {"<date>\n\t\t\t\t\t\t\t\t\t\t\t\t2020-01-02T03:04:05Z\n</date>", V::LibOnly},
+        {"<date>2020-01-02T03:04:05Z            </date>", V::Differs, "white space after the date"},
+        {"<date>2020-01-02Z\n                    </date>", V::Differs, "white space after the date"},
         {"<date>2020-13-45T99:00:00Z</date>", V::Differs, "no such day"},
         {"<date>2021-02-29T00:00:00Z</date>", V::Differs, "no such day"},
         {"<date>2020-01-02T24:00:00Z</date>", V::Differs, "no such day"},
