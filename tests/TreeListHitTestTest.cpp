@@ -256,3 +256,29 @@ TEST_F(TreeListHitTestTest, ItemToolTips)
     EXPECT_EQ(main->GetToolTipText(), "whole tree");
     EXPECT_EQ(tree->GetHeaderWindow()->GetToolTipText(), "whole tree");
 }
+
+TEST_F(TreeListHitTestTest, AVeryLongLabelIsMeasuredAsFarAsItCanShow)
+{
+    // A key of two million characters in the main column: the row is laid
+    // out from the part that can show, and the label runs to the column's
+    // edge (its whole width overflowed the toolkit's text measure, and
+    // measuring it took seconds on every layout).
+    MakeTree();
+    Small s = BuildSmall();
+    tree->SetItemText(s.a, 0, wxString(2000000, 'k'));
+    Settle();
+    const int columnWidth = tree->GetColumnWidth(0);
+    int firstLabel = -1, lastLabel = -1;
+    for (int x = 0; x < columnWidth; ++x) {
+        const Hit hit = AtRow(s.a, x);
+        ASSERT_EQ(hit.item, s.a) << x;
+        if (hit.flags & wxTREE_HITTEST_ONITEMLABEL) {
+            if (firstLabel < 0)
+                firstLabel = x;
+            lastLabel = x;
+        }
+    }
+    EXPECT_GT(firstLabel, 0);
+    EXPECT_EQ(lastLabel, columnWidth - 1);
+    EXPECT_TRUE(tree->GetItemText(s.a, 0) == wxString(2000000, 'k'));
+}

@@ -73,13 +73,20 @@ wxFont xxTreeListMainWindow::RowFont(const xxTreeListItem* item) const
     return item->IsBold() ? m_boldFont : m_normalFont;
 }
 
+namespace
+{
+// No column a screen holds shows more of a label: measuring the whole of a
+// key of megabytes took seconds on every layout.
+constexpr int kWidestLabel = 16384;
+}
+
 void xxTreeListMainWindow::MeasureItem(xxTreeListItem* item, wxDC& dc)
 {
     // Measuring text is the bulk of a layout; a row whose text and font did
     // not change since it was last measured keeps its extent. Virtual texts
     // may change at any time and are always measured.
     if (HasFlag(xxTR_VIRTUAL) || item->m_measuredGeneration != m_measureGeneration) {
-        wxString text = GetItemText(item->GetId(), m_mainColumn);
+        wxString text = VisiblePart(GetItemText(item->GetId(), m_mainColumn), kWidestLabel);
         if (text.empty())
             text = wxT(" ");
         wxCoord textWidth = 0, textHeight = 0;
