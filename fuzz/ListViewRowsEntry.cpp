@@ -112,6 +112,9 @@ void ListViewRows(const std::uint8_t* data, std::size_t size)
         {
             wxMemoryOutputStream out;
             tree.m_doc.SetFileEncoding("UTF-8");
+            // The toolkit writes back whatever it took for the version.
+            if (!IsXmlVersion(tree.m_doc.GetVersion()))
+                tree.m_doc.SetVersion("1.0");
             Check(tree.m_doc.Save(out, 2), "a document the tree took can be written");
             std::string toolkits(out.GetSize(), '\0');
             out.CopyTo(toolkits.data(), toolkits.size());

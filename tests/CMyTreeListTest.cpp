@@ -303,14 +303,28 @@ TEST(XmlLayoutTest, DepthAndLayoutWhiteSpace)
 
 namespace
 {
+// The toolkit's memory stream grows by the size of each write and copies
+// its whole text every time: a deep document took minutes under the address
+// sanitizer. A string grows by doubling.
+class StringOutputStream : public wxOutputStream
+{
+public:
+    std::string text;
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        text.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+};
+
 std::string SavedText(wxXmlDocument& doc)
 {
-    wxMemoryOutputStream out;
+    StringOutputStream out;
     doc.SetFileEncoding("UTF-8");
     doc.Save(out, 2);
-    std::string text(out.GetSize(), '\0');
-    out.CopyTo(text.data(), text.size());
-    return text;
+    return out.text;
 }
 
 // What the toolkit logs while `work` runs.
@@ -326,8 +340,13 @@ std::string Logged(const std::function<void()>& work)
     };
     auto* collector = new Collector;
     wxLog* previous = wxLog::SetActiveTarget(collector);
+    // Without the time, two reports of the same fault compare equal even
+    // when a second passes between them.
+    const wxString timestamp = wxLog::GetTimestamp();
+    wxLog::DisableTimestamp();
     work();
     wxLog::FlushActive();
+    wxLog::SetTimestamp(timestamp);
     std::string text = collector->text;
     wxLog::SetActiveTarget(previous);
     delete collector;
@@ -512,4 +531,17 @@ TEST(XmlWriteTest, WritesWhatTheToolkitWritesButCarriageReturnsAsReferences)
     plist_free(plist);
 
     EXPECT_EQ(WriteXmlText(wxXmlDocument()), "");
+
+    // The toolkit reads a version whose value does not follow "=" at once
+    // as the rest of the declaration; the text written back stays XML.
+    for (const char* declaration : {"<?xml version=\n\"1.0\" encoding=\"UTF-8\"?>",
+                                    "<?xml version = '1.0'?>"}) {
+        const std::string text = std::string(declaration) + "\n<plist><string>s</string></plist>";
+        wxXmlDocument odd;
+        ASSERT_EQ(LoadXmlText(odd, text.data(), text.size()), XmlLoadResult::Loaded) << declaration;
+        const std::string back = WriteXmlText(odd);
+        EXPECT_EQ(back.substr(0, back.find('\n')), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") << back;
+        wxXmlDocument reread;
+        EXPECT_EQ(LoadXmlText(reread, back.data(), back.size()), XmlLoadResult::Loaded) << back;
+    }
 }

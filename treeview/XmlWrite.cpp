@@ -157,14 +157,31 @@ private:
 };
 }
 
+// An XML version number: "1." and digits.
+bool IsXmlVersion(const wxString& version)
+{
+    if (version.length() < 3 || !version.StartsWith("1."))
+        return false;
+    for (size_t i = 2; i < version.length(); ++i)
+        if (version[i] < '0' || version[i] > '9')
+            return false;
+    return true;
+}
+
 std::string WriteXmlText(const wxXmlDocument& doc, const XmlWriteOptions& options)
 {
     std::string out;
     if (!doc.GetRoot())
         return out;
     Writer writer(options, &out);
+    // The toolkit takes the version from the declaration's text, and takes
+    // the rest of the declaration when the value does not follow "=" at
+    // once (version=\n"1.0"), which would make the text no XML at all.
     out += "<?xml version=\"";
-    writer.Utf8(doc.GetVersion());
+    if (IsXmlVersion(doc.GetVersion()))
+        writer.Utf8(doc.GetVersion());
+    else
+        out += "1.0";
     out += "\" encoding=\"UTF-8\"?>\n";
     if (doc.GetDoctype().IsValid()) {
         out += "<!DOCTYPE ";

@@ -10,6 +10,7 @@
 // into a line feed.
 #include <string>
 
+class wxString;
 class wxXmlDocument;
 
 struct XmlWriteOptions
@@ -24,3 +25,7 @@ struct XmlWriteOptions
 // The whole document as UTF-8 text, declared as UTF-8; empty when the
 // document has no root.
 std::string WriteXmlText(const wxXmlDocument& doc, const XmlWriteOptions& options = {});
+
+// Whether `version` is an XML version number ("1." and digits); the writer
+// declares any other version the toolkit read as "1.0".
+bool IsXmlVersion(const wxString& version);
