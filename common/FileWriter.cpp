@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <csignal>
 #include <random>
 #include <string>
@@ -479,25 +480,42 @@ Result WriteStream(const Target& target, const Content& content, const Options& 
     if (!result.Ok())
         return result;
     const std::int64_t length = staged.Length();
+    if (length < 0)
+        return WriteFailure(staged.LastError());
 
+    // A window keeps the stream non-blocking, so that a reader that stops
+    // reading cannot hang it; a command line waits as long as it takes.
     PosixFile out;
     if (!out.Open(FromNative(target.path), O_WRONLY | (options.waitForReader ? 0 : O_NONBLOCK)))
         return out.LastError() == ENXIO ? Failure(Error::NoReader, ENXIO) : OpenFailure(out.LastError());
-    const int flags = fcntl(out.Fd(), F_GETFL);
-    if (flags >= 0)
-        fcntl(out.Fd(), F_SETFL, flags & ~O_NONBLOCK);
+    const int patience = options.waitForReader ? -1 : options.stalledReaderMs;
     const SignalOff brokenPipe(SIGPIPE);
     std::vector<char> buffer(kCopyPiece);
-    for (std::uint64_t done = 0; done < static_cast<std::uint64_t>(length);) {
-        const std::size_t got = staged.ReadAt(buffer.data(), done, buffer.size());
+    std::uint64_t sent = 0;
+    const auto failure = [&sent](Result failed) {
+        failed.targetTouched = sent > 0;
+        return failed;
+    };
+    while (sent < static_cast<std::uint64_t>(length)) {
+        const std::size_t got = staged.ReadAt(buffer.data(), sent, buffer.size());
         if (got == 0)
-            return WriteFailure(staged.LastError());
-        if (!out.Write(buffer.data(), got)) {
-            result = WriteFailure(out.LastError());
-            result.targetTouched = done > 0;
-            return result;
+            return failure(WriteFailure(staged.LastError()));
+        for (std::size_t at = 0; at < got;) {
+            const ssize_t n = write(out.Fd(), buffer.data() + at, got - at);
+            if (n > 0) {
+                at += static_cast<std::size_t>(n);
+                sent += static_cast<std::uint64_t>(n);
+            } else if (n < 0 && errno == EAGAIN) {
+                pollfd ready = {out.Fd(), POLLOUT, 0};
+                const int polled = poll(&ready, 1, patience);
+                if (polled == 0)
+                    return failure(Failure(Error::NoReader, EAGAIN));
+                if (polled < 0 && errno != EINTR)
+                    return failure(WriteFailure(errno));
+            } else if (n == 0 || errno != EINTR) {
+                return failure(WriteFailure(n == 0 ? EIO : errno));
+            }
         }
-        done += got;
     }
     return result;
 }

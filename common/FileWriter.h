@@ -81,6 +81,9 @@ struct Options
     // does; otherwise it is refused (NoReader), so that a window never
     // hangs on it.
     bool waitForReader = false;
+    // Without waitForReader, how long a reader that stopped reading is
+    // waited for before the write fails (NoReader).
+    int stalledReaderMs = 10000;
 };
 
 // Writes the whole new content into an empty file, from offset 0. False on

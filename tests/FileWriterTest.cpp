@@ -373,6 +373,17 @@ TEST(FileWriterTest, PipesAndTerminalsAreWrittenDirectly)
     EXPECT_EQ(received, content);
     EXPECT_EQ(Names(dir.Path()), "fifo ") << "nothing left beside it";
 
+    // A reader that stops reading is waited for a while, then the write
+    // fails and says the bytes went in part; it never hangs a window.
+    const int idle = open(fifo.fn_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(idle, 0);
+    FileWriter::Options impatient;
+    impatient.stalledReaderMs = 200;
+    result = FileWriter::Replace(fifo, content.data(), content.size(), impatient);
+    close(idle);
+    EXPECT_EQ(result.error, Error::NoReader);
+    EXPECT_TRUE(result.targetTouched);
+
     // A pipe whose reader is gone fails; it does not end the program.
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
