@@ -111,15 +111,19 @@ TEST(ValueTextTest, Integers)
         {"+5", "3", Verdict::Store, "5"},
         {"-0", "3", Verdict::Store, "0"},
         {"003", "3", Verdict::Unchanged, ""},
-        // The old text counts as the number the library reads from it.
+        // An old text the library reads otherwise (010 is 8, 0x10 is 16)
+        // is kept by OK alone and replaced by any number typed over it, so
+        // that a form Save refuses can be put right.
+        {"010", "010", Verdict::Unchanged, ""},
+        {"0x10", "0x10", Verdict::Unchanged, ""},
         {"10", "010", Verdict::Store, "10"},
-        {"8", "010", Verdict::Unchanged, ""},
+        {"8", "010", Verdict::Store, "8"},
         {"0", "0x10", Verdict::Store, "0"},
-        {"16", "0x10", Verdict::Unchanged, ""},
-        {"-8", "-010", Verdict::Unchanged, ""},
+        {"16", "0x10", Verdict::Store, "16"},
+        {"-8", "-010", Verdict::Store, "-8"},
         {"12", " 12 ", Verdict::Unchanged, ""},
         {"-1", "18446744073709551615", Verdict::Store, "-1"},
-        {"0", "-0", Verdict::Unchanged, ""},
+        {"0", "-0", Verdict::Store, "0"},
     };
     for (const NumberCase& c : cases)
         Check(c, ValueText::CheckInteger(c.typed, c.old));

@@ -1,7 +1,5 @@
 #include "ValueText.h"
 
-#include <plist/plist.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -49,38 +47,6 @@ long long LeadingInteger(const wxString& text)
 {
     const wxScopedCharBuffer ascii = text.ToAscii();
     return std::strtoll(ascii.data(), nullptr, 10);
-}
-
-// The integer the property-list library reads from the text of an integer
-// element, in the decimal form the library writes it; empty when it reads
-// none. The library reads "010" as 8 and "0x10" as 16, and the document
-// holds what it reads, so a typed number is compared with that.
-std::string LibraryInteger(const wxString& text)
-{
-    wxString escaped = text;
-    escaped.Replace("&", "&amp;");
-    escaped.Replace("<", "&lt;");
-    escaped.Replace(">", "&gt;");
-    escaped.Replace("\r", "&#13;");
-    const std::string xml =
-        "<plist version=\"1.0\"><integer>" + escaped.utf8_string() + "</integer></plist>";
-    plist_t node = nullptr;
-    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &node);
-    if (!node)
-        return std::string();
-    char* written = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(node, &written, &length);
-    plist_free(node);
-    if (!written)
-        return std::string();
-    const std::string out(written, length);
-    plist_to_xml_free(written);
-    const size_t open = out.find("<integer>");
-    const size_t close = out.find("</integer>");
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return std::string();
-    return out.substr(open + 9, close - open - 9);
 }
 
 bool IsLeapYear(int year)
@@ -170,13 +136,17 @@ Checked CheckReal(const wxString& typed, const wxString& old)
 
 Checked CheckInteger(const wxString& typed, const wxString& old)
 {
-    const std::string previous = LibraryInteger(old);
+    // The old text may be a form the library reads otherwise (010 is 8,
+    // 0x10 is 16): only the same text, or the same decimal text, is no
+    // change, so that any number typed over such a form replaces it.
+    if (typed == old)
+        return {Verdict::Unchanged, wxString()};
     if (!IsSignedDigits(typed))
         return {Verdict::NotNumber, wxString()};
     errno = 0;
     const long long value = LeadingInteger(typed);
     const bool overflow = errno == ERANGE;
-    if (!overflow && std::to_string(value) == previous)
+    if (!overflow && wxString::Format("%lld", value) == wxString(old).Trim(true).Trim(false))
         return {Verdict::Unchanged, wxString()};
     if (overflow || value < INT32_MIN || value > INT32_MAX)
         return {Verdict::OutOfRange, wxString()};

@@ -28,7 +28,8 @@ Checked CheckReal(const wxString& typed, const wxString& old);
 // An integer typed as `typed` replacing `old`: digits with an optional sign,
 // within 32 bits. Stored in plain decimal ("+007" becomes "7"), because the
 // property-list reader takes a leading zero as octal. Unchanged when it is
-// the number the reader takes from `old` ("8" replacing "010").
+// `old` itself or its decimal text; any other number replaces `old`, also
+// one the reader takes as the same ("8" replacing "010").
 Checked CheckInteger(const wxString& typed, const wxString& old);
 
 // The document's dates are "%Y-%m-%dT%H:%M:%SZ" in UTC; the List View shows
