@@ -93,12 +93,8 @@ bool EditPrint::ScaleDC(wxDC* dc)
 {
     if (!dc)
         return false;
-    int screenX = 0, screenY = 0;
-    GetPPIScreen(&screenX, &screenY);
-    if (screenX == 0) {
-        screenX = 96;
-        screenY = 96;
-    }
+    const wxSize screen = ScreenPPI();
+    const int screenX = screen.x, screenY = screen.y;
     int printerX = 0, printerY = 0;
     GetPPIPrinter(&printerX, &printerY);
     if (printerX == 0) {
@@ -186,8 +182,8 @@ int EditPrint::PageEnd(wxDC& dc, int start)
 
 void EditPrint::Paginate(wxDC& dc)
 {
-    int rx = 0, ry = 0;
-    GetPPIScreen(&rx, &ry);
+    const wxSize screen = ScreenPPI();
+    const int rx = screen.x, ry = screen.y;
     const wxSize paper = PaperMillimetres();
     wxPoint topLeft(15, 15), bottomRight(15, 15);
     if (g_pageSetupData) {
@@ -215,14 +211,13 @@ void EditPrint::Paginate(wxDC& dc)
 
     ++m_countRuns;
     m_pageStarts.clear();
-    m_position = 0;
-    while (m_position < key.length) {
-        m_pageStarts.push_back(m_position);
-        const int next = PageEnd(dc, m_position);
+    for (int position = 0; position < key.length;) {
+        m_pageStarts.push_back(position);
+        const int next = PageEnd(dc, position);
         // The page that could not be filled is the last one.
-        if (next <= m_position)
+        if (next <= position)
             break;
-        m_position = next;
+        position = next;
     }
     m_counted = true;
     m_countedFor = key;
@@ -278,8 +273,5 @@ bool EditPrint::OnPrintPage(int page)
     m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(), &dc.Layout(),
                           &dc.Layout(), m_textRect, m_paperRect);
     dc.Show();
-    // Not the end the control reports, which can be wrong inside a wrapped
-    // line: the next page starts where the count found it.
-    m_position = page < PageCount() ? m_pageStarts[page] : m_editor->GetLength();
     return true;
 }

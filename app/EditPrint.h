@@ -62,8 +62,6 @@ private:
     wxSize ScreenPPI() const;
 
     CMyEditor* m_editor;
-    // Where the page after the last one formatted starts.
-    int m_position = 0;
     wxRect m_paperRect;
     wxRect m_textRect;
     // The text position each page starts at. The toolkit asks for the page

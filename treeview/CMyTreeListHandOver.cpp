@@ -6,6 +6,7 @@
 #include "CEditorBase.h"
 #include "HandOverFile.h"
 #include "UserMessage.h"
+#include "XmlWrite.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
@@ -38,7 +39,7 @@ wxString DataText(const std::string& base64, const wxXmlNode* element)
     for (const wxXmlNode* p = element->GetParent(); p && p->GetType() != wxXML_DOCUMENT_NODE;
          p = p->GetParent())
         ++depth;
-    const std::string indent(2 * depth, ' ');
+    const std::string indent(static_cast<size_t>(XmlWriteOptions{}.indentStep) * depth, ' ');
     std::string text = "\n";
     text.reserve(base64.size() + (base64.size() / kLine + 2) * (indent.size() + 1));
     for (size_t at = 0; at < base64.size(); at += kLine) {
