@@ -168,15 +168,22 @@ wxString CEditorBase::SanitizeFileName(const wxString& text)
     return result;
 }
 
+template <class Viewer>
+void CEditorBase::ShowOrHexEditor(Viewer& viewer, const wxString& path, const wxString& name,
+                                  wxWindow* parent)
+{
+    if (LoadQuietly(viewer, path, name))
+        viewer.ShowModal();
+    else
+        RunHexEditor(path, name, parent);
+}
+
 void CEditorBase::RunPlistEditor(const wxString& path, const wxString& name, wxWindow* parent)
 {
     TavrelDialog editor(parent);
     // Bytes that only begin like a property list have no document to show:
     // the hex editor shows them as they are.
-    if (LoadQuietly(editor, path, name))
-        editor.ShowModal();
-    else
-        RunHexEditor(path, name, parent);
+    ShowOrHexEditor(editor, path, name, parent);
 }
 
 void CEditorBase::RunHexEditor(const wxString& path, const wxString& name, wxWindow* parent)
@@ -195,26 +202,17 @@ void CEditorBase::RunTextEditor(const wxString& path, const wxString& name, wxWi
     TextEditorDialog editor(parent);
     // A text with a line longer than the editor edits at typing speed goes
     // to the hex editor.
-    if (LoadQuietly(editor, path, name))
-        editor.ShowModal();
-    else
-        RunHexEditor(path, name, parent);
+    ShowOrHexEditor(editor, path, name, parent);
 }
 
 void CEditorBase::RunImageViewer(const wxString& path, const wxString& name, wxWindow* parent)
 {
     imageViewerDialog viewer(parent);
-    if (LoadQuietly(viewer, path, name))
-        viewer.ShowModal();
-    else
-        RunHexEditor(path, name, parent);
+    ShowOrHexEditor(viewer, path, name, parent);
 }
 
 void CEditorBase::RunDatabaseViewer(const wxString& path, const wxString& name, wxWindow* parent)
 {
     CDbEditorDlg viewer(parent);
-    if (LoadQuietly(viewer, path, name))
-        viewer.ShowModal();
-    else
-        RunHexEditor(path, name, parent);
+    ShowOrHexEditor(viewer, path, name, parent);
 }

@@ -66,4 +66,9 @@ protected:
     void RunTextEditor(const wxString& path, const wxString& name, wxWindow* parent);
     void RunImageViewer(const wxString& path, const wxString& name, wxWindow* parent);
     void RunDatabaseViewer(const wxString& path, const wxString& name, wxWindow* parent);
+
+private:
+    // Shows the file in `viewer`, or in the hex editor when it cannot take it.
+    template <class Viewer>
+    void ShowOrHexEditor(Viewer& viewer, const wxString& path, const wxString& name, wxWindow* parent);
 };
