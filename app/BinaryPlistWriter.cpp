@@ -1,6 +1,7 @@
 #include "BinaryPlistWriter.h"
 
 #include "PlistTreeCompare.h"
+#include "XmlEncoding.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -104,44 +105,17 @@ bool FitsFloat(uint64_t bits)
 // refused, as the library's reader would give back other text for them.
 bool MeasureText(const char* text, std::size_t length, uint64_t* units, bool* ascii)
 {
+    if (XmlEncoding::FirstNonUtf8(text, length) != length)
+        return false;
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     uint64_t count = 0;
     bool plain = true;
-    for (std::size_t i = 0; i < length;) {
+    for (std::size_t i = 0; i < length; ++i) {
         const unsigned char c = s[i];
-        if (c < 0x80) {
-            plain = plain && c != 0;
-            ++count;
-            ++i;
-            continue;
-        }
-        plain = false;
-        unsigned extra = 0;
-        uint32_t code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (extra > length - i - 1)
-            return false;
-        for (unsigned k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        count += code >= 0x10000 ? 2 : 1;
-        i += extra + 1;
+        plain = plain && c != 0 && c < 0x80;
+        // A character of four bytes takes two units; continuation bytes none.
+        if ((c & 0xC0) != 0x80)
+            count += c >= 0xF0 ? 2 : 1;
     }
     *units = count;
     *ascii = plain;
@@ -192,38 +166,13 @@ private:
 };
 
 // The text of a key read from the library's XML form of its node, for keys
-// whose text the library will not hand out (a zero byte inside). Its XML
-// writer escapes "&", "<" and ">"; the predefined entities are all decoded.
-// The text is allocated with the C allocator.
+// whose text the library will not hand out (a zero byte inside), allocated
+// with the C allocator.
 char* KeyTextViaXml(plist_t key, std::size_t* length)
 {
-    const std::string xml = PlistTreeCompare::XmlOf(key);
-    const std::size_t open = xml.find("<key>");
-    const std::size_t close = xml.rfind("</key>");
-    if (open == std::string::npos || close == std::string::npos || close < open + 5)
-        return nullptr;
     std::string text;
-    for (std::size_t i = open + 5; i < close; ++i) {
-        if (xml[i] != '&') {
-            text.push_back(xml[i]);
-            continue;
-        }
-        static const struct
-        {
-            std::string_view entity;
-            char character;
-        } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        bool known = false;
-        for (const auto& e : kEntities)
-            if (std::string_view(xml).substr(i, e.entity.size()) == e.entity) {
-                text.push_back(e.character);
-                i += e.entity.size() - 1;
-                known = true;
-                break;
-            }
-        if (!known)
-            return nullptr;
-    }
+    if (!PlistTreeCompare::KeyText(key, text))
+        return nullptr;
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy) {
         std::memcpy(copy, text.data(), text.size());
@@ -314,8 +263,6 @@ public:
     Encoder& operator=(const Encoder&) = delete;
     ~Encoder()
     {
-        for (Frame& frame : m_stack)
-            std::free(frame.iter);
         for (char* text : m_keyTexts)
             std::free(text);
     }
@@ -367,12 +314,11 @@ private:
     // references go.
     struct Frame
     {
-        plist_t node;
-        bool dict;
-        void* iter;
+        Frame(plist_t node, uint64_t first, uint64_t entries) : entries(node), slots(first), count(entries) {}
+        PlistEntries entries;
         uint64_t slots; // first reference slot: keys first in a dictionary
         uint64_t count; // entries
-        uint64_t next;
+        uint64_t next = 0;
     };
 
     uint64_t Add(const Object& object)
@@ -457,14 +403,8 @@ private:
         }
         case PLIST_UINT: {
             plist_get_uint_val(node, &object.value);
-            // The library keeps an integer read from 16 bytes (or one of
-            // 2^63 or more from XML text, unsigned) as such, and writes it
-            // in 16 bytes again, whatever its value; a negative one takes 8.
-            // Only the former differs from a fresh node of the same value.
-            PlistTree fresh(plist_new_uint(object.value));
-            object.kind = fresh && plist_compare_node_value(node, static_cast<plist_t>(fresh.get()))
-                              ? Kind::Int
-                              : Kind::Int16;
+            // A negative integer takes 8 bytes, a wide one 16.
+            object.kind = PlistTreeCompare::IsWideInteger(node) ? Kind::Int16 : Kind::Int;
             *index = Shared(object);
             return true;
         }
@@ -503,18 +443,13 @@ private:
         case PLIST_ARRAY:
         case PLIST_DICT: {
             const bool dict = plist_get_node_type(node) == PLIST_DICT;
-            Frame frame{node, dict, nullptr, m_refs.size(),
-                        dict ? plist_dict_get_size(node) : plist_array_get_size(node), 0};
+            Frame frame(node, m_refs.size(), dict ? plist_dict_get_size(node) : plist_array_get_size(node));
             object.kind = dict ? Kind::Dict : Kind::Array;
             object.value = frame.slots;
             object.count = frame.count;
             m_refs.resize(m_refs.size() + (dict ? 2 : 1) * frame.count);
             *index = Add(object);
-            m_stack.push_back(frame);
-            if (dict)
-                plist_dict_new_iter(node, reinterpret_cast<plist_dict_iter*>(&m_stack.back().iter));
-            else
-                plist_array_new_iter(node, reinterpret_cast<plist_array_iter*>(&m_stack.back().iter));
+            m_stack.push_back(std::move(frame));
             return true;
         }
         default:
@@ -529,27 +464,23 @@ private:
         while (!m_stack.empty()) {
             Frame& frame = m_stack.back();
             if (frame.next == frame.count) {
-                std::free(frame.iter);
                 m_stack.pop_back();
                 continue;
             }
-            plist_t child = nullptr;
+            const bool dict = frame.entries.IsDict();
             char* keyText = nullptr;
-            if (frame.dict)
-                plist_dict_next_item(frame.node, frame.iter, m_keysViaXml ? nullptr : &keyText, &child);
-            else
-                plist_array_next_item(frame.node, frame.iter, &child);
+            const plist_t child = frame.entries.Next(dict && !m_keysViaXml ? &keyText : nullptr);
             if (!child) {
                 std::free(keyText);
                 return false;
             }
             const uint64_t entry = frame.slots + frame.next;
-            const uint64_t valueRef = frame.dict ? entry + frame.count : entry;
+            const uint64_t valueRef = dict ? entry + frame.count : entry;
             ++frame.next;
             uint64_t index = 0;
-            if (frame.dict && !AddKey(child, keyText, &index))
+            if (dict && !AddKey(child, keyText, &index))
                 return false;
-            if (frame.dict)
+            if (dict)
                 m_refs[entry] = static_cast<uint32_t>(index);
             // May push a frame: `frame` is not used past here.
             if (!Visit(child, &index))

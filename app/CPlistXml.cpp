@@ -4,7 +4,7 @@
 #include "FileWriter.h"
 #include "PlistDepth.h"
 #include "PlistLibrary.h"
-#include "PlistZeroBytes.h"
+#include "XmlPlistWriter.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -22,47 +22,38 @@ namespace
 {
 using PlistLibrary::IsBinary;
 
-// The XML text of a binary property list; no bytes when it does not parse.
-PlistLibrary::XmlText BinaryToXml(const char* data, std::size_t length)
-{
-    PlistTree tree = PlistLibrary::Read(data, length);
-    if (!tree)
-        return {};
-    return PlistLibrary::WriteXml(static_cast<plist_t>(tree.get()));
-}
-
-// A serialised tree; owns its buffer.
+// A serialised document; owns its buffer.
 struct Serialised
 {
-    std::unique_ptr<char, void (*)(char*)> bytes{nullptr, [](char*) {}};
-    uint32_t length = 0;
-    std::string why; // when there are no bytes: why the form cannot hold the tree, if known
+    std::string xml; // the XML form
+    CBuffer binary;  // or the binary form
+    std::size_t length = 0;
+    std::string why; // when there are no bytes: why the form cannot hold the document, if known
+
+    const char* Bytes() const { return binary ? binary.get() : xml.data(); }
 };
 
-// Serialises `tree` in `format`: XML for PLIST_FILE_XML, binary otherwise.
-// `fromBinary` tells that the tree was read from the binary form. No bytes
-// when the binary form would not hold the tree whole.
-Serialised Serialise(plist_t tree, int format, bool fromBinary)
+// Serialises `document` in `format`: XML for PLIST_FILE_XML, binary
+// otherwise. No bytes when the form would not hold the document whole.
+Serialised Serialise(const PlistLibrary::Document& document, int format)
 {
     Serialised out;
     if (format == PLIST_FILE_XML) {
-        PlistLibrary::XmlText xml = PlistLibrary::WriteXml(tree);
-        out.why = PlistLibrary::WhyNotXml(xml);
-        if (out.why.empty() && PlistLibrary::Fits(xml.length)) {
-            out.bytes = std::move(xml.bytes);
-            out.length = static_cast<uint32_t>(xml.length);
+        XmlPlistWriter::Output xml = XmlPlistWriter::Write(document, XmlPlistWriter::Purpose::File);
+        out.why = std::move(xml.why);
+        if (xml.Ok() && PlistLibrary::Fits(xml.text.size())) {
+            out.xml = std::move(xml.text);
+            out.length = out.xml.size();
         }
     } else {
         // Not the library's writer: it takes time growing with the square
         // of the document. What ours writes is read back by the library
         // and compared with the tree: a file nobody could open again, or
         // one holding less than the document, is not written as a success.
-        BinaryPlistWriter::Output binary = BinaryPlistWriter::Write(tree, fromBinary);
-        out.length = static_cast<uint32_t>(binary.length);
-        out.bytes = decltype(out.bytes)(binary.bytes.release(), [](char* p) { std::free(p); });
+        BinaryPlistWriter::Output binary = BinaryPlistWriter::Write(document.Root(), document.fromBinary);
+        out.binary = std::move(binary.bytes);
+        out.length = out.binary ? binary.length : 0;
     }
-    if (!out.bytes)
-        out.length = 0;
     return out;
 }
 
@@ -129,14 +120,13 @@ bool ReportWrite(const wxString& path, const FileWriter::Result& result, Message
     return false;
 }
 
-// Writes `tree` (read from the binary form when `fromBinary`) to `path` in
-// `format`; the target is replaced only once the
-// new file is complete.
-bool WriteTree(const wxString& path, plist_t tree, int format, bool fromBinary, MessageSink& messages,
-               const FileWriter::Options& options = {})
+// Writes `document` to `path` in `format`; the target is replaced only once
+// the new file is complete.
+bool WriteDocument(const wxString& path, const PlistLibrary::Document& document, int format,
+                   MessageSink& messages, const FileWriter::Options& options = {})
 {
-    Serialised out = Serialise(tree, format, fromBinary);
-    if (!out.bytes || out.length == 0) {
+    const Serialised out = Serialise(document, format);
+    if (out.length == 0) {
         if (!out.why.empty())
             messages.Show(InvalidPlist(path, out.why));
         else
@@ -144,7 +134,7 @@ bool WriteTree(const wxString& path, plist_t tree, int format, bool fromBinary, 
                                                    : "Can't save file, invalid plist:" + path);
         return false;
     }
-    return ReportWrite(path, FileWriter::Replace(path, out.bytes.get(), out.length, options), messages);
+    return ReportWrite(path, FileWriter::Replace(path, out.Bytes(), out.length, options), messages);
 }
 }
 
@@ -157,19 +147,23 @@ CPlistXml::CPlistXml() : m_messages([]() -> MessageSink& {
 
 const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
 {
-    PlistLibrary::XmlText xml;
+    std::string text;
     if (IsBinary(data, length)) {
         // The reader refuses a document nested too deep for the library's
         // stack, and one whose text it would cut.
-        xml = BinaryToXml(data, length);
-        if (!xml.bytes) {
+        const PlistLibrary::Document document = PlistLibrary::Read(data, length);
+        XmlPlistWriter::Output xml = XmlPlistWriter::Write(document, XmlPlistWriter::Purpose::Editor);
+        if (!xml.Ok()) {
             // An empty text would look like a valid, empty document.
             m_messages.Show("Invalid plist.");
             return nullptr;
         }
-        data = xml.bytes.get();
-        length = xml.length;
+        text = std::move(xml.text);
+    } else if (!PlistLibrary::EditorText(data, length, text)) {
+        text.assign(data, length);
     }
+    data = text.data();
+    length = text.size();
     CBuffer copy(static_cast<char*>(std::malloc(length + 1)));
     if (!copy)
         return nullptr;
@@ -203,17 +197,17 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
     }
     // Fewer than 8 bytes are never a property list for a file.
     std::string why;
-    PlistTree tree;
+    PlistLibrary::Document document;
     if (binary || bytes.size() >= 8)
-        tree = PlistLibrary::Read(bytes.data(), bytes.size(), &why);
-    if (!tree) {
+        document = PlistLibrary::Read(bytes.data(), bytes.size(), &why);
+    if (!document) {
         m_messages.Show(binary ? wxString("Invalid plist.") : InvalidPlist(output, why));
         return false;
     }
     // A command line waits for the program that reads a FIFO.
     FileWriter::Options options;
     options.waitForReader = true;
-    return WriteTree(output, static_cast<plist_t>(tree.get()), format, binary, m_messages, options);
+    return WriteDocument(output, document, format, m_messages, options);
 }
 
 const char* CPlistXml::SetData(const char* data, std::size_t length)
@@ -231,24 +225,25 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
         return 0;
     // The editor's text is XML, whatever it holds.
     std::string why;
-    PlistTree tree;
+    PlistLibrary::Document document;
     if (!IsBinary(xml, length))
-        tree = PlistLibrary::Read(xml, length, &why);
-    if (!tree) {
+        document = PlistLibrary::Read(xml, length, &why);
+    if (!document) {
         m_messages.Show(why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why));
         return 0;
     }
-    Serialised out = Serialise(static_cast<plist_t>(tree.get()), format, false);
-    if (!out.bytes) {
-        // A document the binary form cannot hold whole.
-        m_messages.Show("Invalid plist.");
+    const Serialised out = Serialise(document, format);
+    if (out.length == 0) {
+        // A document the form cannot hold whole.
+        m_messages.Show(out.why.empty() ? wxString("Invalid plist.")
+                                        : "Invalid plist.\n" + wxString::FromUTF8(out.why));
         return 0;
     }
     if (out.length > capacity) {
         m_messages.Show("Out of memory when convert plist.");
         return 0;
     }
-    std::memcpy(buffer, out.bytes.get(), out.length);
+    std::memcpy(buffer, out.Bytes(), out.length);
     return out.length;
 }
 
@@ -263,12 +258,12 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
 
     // Fewer than 8 bytes are never a property list for a file.
     std::string why;
-    PlistTree tree;
+    PlistLibrary::Document document;
     if (length >= 8)
-        tree = PlistLibrary::Read(data, length, &why);
-    if (!tree) {
+        document = PlistLibrary::Read(data, length, &why);
+    if (!document) {
         m_messages.Show(InvalidPlist(path, why));
         return false;
     }
-    return WriteTree(path, static_cast<plist_t>(tree.get()), format, IsBinary(data, length), m_messages);
+    return WriteDocument(path, document, format, m_messages);
 }

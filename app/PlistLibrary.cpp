@@ -1,17 +1,111 @@
 #include "PlistLibrary.h"
 
+#include "CNumericLocale.h"
 #include "PlistDepth.h"
+#include "PlistTreeCompare.h"
 #include "PlistXmlCheck.h"
 #include "PlistZeroBytes.h"
+#include "XmlEncoding.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace PlistLibrary
 {
+namespace
+{
+// Turns every dictionary that is the XML form of a UID into the UID, in
+// place: the library lets a node take another type, and an emptied
+// dictionary holds nothing that would be lost. Walked with the library's
+// iterators, linear in the tree whatever its depth.
+void RestoreUids(plist_t root)
+{
+    std::vector<PlistEntries> stack;
+    auto enter = [&stack](plist_t node) {
+        const plist_type type = plist_get_node_type(node);
+        if (type == PLIST_DICT || type == PLIST_ARRAY)
+            stack.emplace_back(node);
+    };
+    uint64_t uid = 0;
+    if (PlistTreeCompare::IsUidDict(root, &uid)) {
+        plist_dict_remove_item(root, "CF$UID");
+        plist_set_uid_val(root, uid);
+        return;
+    }
+    enter(root);
+    while (!stack.empty()) {
+        const plist_t child = stack.back().Next();
+        if (!child) {
+            stack.pop_back();
+            continue;
+        }
+        if (PlistTreeCompare::IsUidDict(child, &uid)) {
+            plist_dict_remove_item(child, "CF$UID");
+            plist_set_uid_val(child, uid);
+            continue;
+        }
+        enter(child);
+    }
+}
+
+Document ReadBinary(const char* data, std::size_t length)
+{
+    Document document;
+    document.fromBinary = true;
+    // The reader would end such a text at its zero byte.
+    if (PlistZeroBytes::InBinaryText(data, length))
+        return document;
+    plist_t raw = nullptr;
+    plist_from_bin(data, static_cast<uint32_t>(length), &raw);
+    document.tree.reset(raw);
+    document.zeroInKeys = raw && PlistZeroBytes::InBinaryUtf16Text(data, length);
+    return document;
+}
+
+Document ReadXml(const char* data, std::size_t length, std::string* why)
+{
+    Document document;
+    auto refuse = [&document, why](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return std::move(document);
+    };
+    const XmlEncoding::Decoded decoded = XmlEncoding::ToUtf8(data, length);
+    if (!decoded.Ok())
+        return refuse(PlistXmlCheck::Describe(decoded.problem));
+    if (!decoded.same) {
+        data = decoded.text.data();
+        length = decoded.text.size();
+        if (!Fits(length))
+            return refuse("");
+    }
+    // Deeper documents would overflow the library's stack.
+    if (!PlistDepth::IsWithinLimit(data, length))
+        return refuse("Its arrays and dictionaries nest more than " + std::to_string(PlistDepth::kMaxDepth) +
+                      " deep.");
+    PlistXmlCheck::Edits edits;
+    const PlistXmlCheck::Problem problem = PlistXmlCheck::Check(data, length, nullptr, &edits);
+    if (problem.Found())
+        return refuse(PlistXmlCheck::Describe(problem));
+    std::string forLibrary;
+    if (PlistXmlCheck::ForLibrary(data, length, edits, forLibrary)) {
+        data = forLibrary.data();
+        length = forLibrary.size();
+    }
+    plist_t raw = nullptr;
+    {
+        CNumericLocale numbers;
+        plist_from_xml(data, static_cast<uint32_t>(length), &raw);
+    }
+    document.tree.reset(raw);
+    if (raw)
+        RestoreUids(raw);
+    return document;
+}
+}
+
 bool Fits(std::size_t length)
 {
     return length <= std::numeric_limits<uint32_t>::max();
@@ -22,78 +116,32 @@ bool IsBinary(const char* data, std::size_t length)
     return Fits(length) && plist_is_binary(data, static_cast<uint32_t>(length));
 }
 
-PlistTree Read(const char* data, std::size_t length, std::string* why)
+Document Read(const char* data, std::size_t length, std::string* why)
 {
-    auto refuse = [why](std::string reason) {
+    if (!Fits(length)) {
         if (why)
-            *why = std::move(reason);
-        return PlistTree();
-    };
-    if (!Fits(length))
-        return refuse("");
-    // Deeper documents would overflow the library's stack.
-    if (!PlistDepth::IsWithinLimit(data, length))
-        return refuse("Its arrays and dictionaries nest more than " + std::to_string(PlistDepth::kMaxDepth) +
-                      " deep.");
-    plist_t raw = nullptr;
+            why->clear();
+        return Document();
+    }
     if (IsBinary(data, length)) {
-        // The reader would end such a text at its zero byte.
-        if (!PlistZeroBytes::InBinaryText(data, length))
-            plist_from_bin(data, static_cast<uint32_t>(length), &raw);
-        return PlistTree(raw);
-    }
-    const PlistXmlCheck::Problem problem = PlistXmlCheck::Check(data, length);
-    if (problem.Found())
-        return refuse(PlistXmlCheck::Describe(problem));
-    std::string normalised;
-    if (PlistXmlCheck::NormaliseLineEnds(data, length, normalised))
-        plist_from_xml(normalised.data(), static_cast<uint32_t>(normalised.size()), &raw);
-    else
-        plist_from_xml(data, static_cast<uint32_t>(length), &raw);
-    return PlistTree(raw);
-}
-
-XmlText WriteXml(plist_t tree)
-{
-    XmlText out;
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(tree, &xml, &length);
-    if (!xml)
-        return out;
-    const std::size_t returns = static_cast<std::size_t>(std::count(xml, xml + length, '\r'));
-    if (returns == 0) {
-        out.bytes = decltype(out.bytes)(xml, [](char* p) { plist_to_xml_free(p); });
-        out.length = length;
-        return out;
-    }
-    // The library writes a CR only inside text: data is Base64, and its own
-    // line ends are LF.
-    PlistXmlBuffer written(xml);
-    static const char kReference[] = "&#13;";
-    const std::size_t grown = length + returns * (sizeof kReference - 2);
-    char* escaped = static_cast<char*>(std::malloc(grown + 1));
-    if (!escaped)
-        return out;
-    char* to = escaped;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (xml[i] == '\r') {
-            std::memcpy(to, kReference, sizeof kReference - 1);
-            to += sizeof kReference - 1;
-        } else {
-            *to++ = xml[i];
+        // Deeper documents would overflow the library's stack.
+        if (!PlistDepth::IsWithinLimit(data, length)) {
+            if (why)
+                *why = "Its arrays and dictionaries nest more than " + std::to_string(PlistDepth::kMaxDepth) +
+                       " deep.";
+            return Document();
         }
+        return ReadBinary(data, length);
     }
-    *to = '\0';
-    out.bytes = decltype(out.bytes)(escaped, [](char* p) { std::free(p); });
-    out.length = grown;
-    return out;
+    return ReadXml(data, length, why);
 }
 
-std::string WhyNotXml(const XmlText& xml)
+bool EditorText(const char* data, std::size_t length, std::string& out)
 {
-    if (xml.bytes && std::memchr(xml.bytes.get(), '\0', xml.length))
-        return "A string holds a zero byte, which the XML form cannot hold.";
-    return std::string();
+    XmlEncoding::Decoded decoded = XmlEncoding::ToUtf8(data, length);
+    if (!decoded.Ok() || decoded.same)
+        return false;
+    out = std::move(decoded.text);
+    return true;
 }
 }

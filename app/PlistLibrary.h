@@ -1,17 +1,22 @@
 #pragma once
-// The property-list library's reader and XML writer, as every route of this
-// program uses them.
-// - The reader is handed only what it reads as written: a binary list within
-//   the nesting limit whose one-byte texts hold no zero byte, or XML text
-//   that passed PlistXmlCheck, with its line ends as XML reads them (the
-//   library keeps a raw CR where every XML reader sees a line feed).
-// - The XML writer puts a CR of a string or key into the text as it is,
-//   which every XML reader, the library's own included, then reads as a
-//   line feed: it is written as "&#13;", which all of them read as a CR.
+// The one way into the property-list library for every route of this
+// program: bytes in either form become the tree the library reads from them,
+// read as written, or a refusal saying where and why.
+// - XML text is read in the encoding its byte-order mark or declaration
+//   names (XmlEncoding), checked (PlistXmlCheck: the library reads many
+//   texts as something else without a word) and handed to the library in a
+//   form it reads as written: line ends as XML reads them, <key/> as
+//   <key></key>, comments inside <date> and <data> left out. A dictionary
+//   whose only entry is "CF$UID" with an integer of 0 or more is the XML
+//   form of a UID, which the library reads back as a dictionary: it becomes
+//   the UID again, as the platform's own reader makes it.
+// - A binary list is read when it nests within the limit and its one-byte
+//   texts hold no zero byte (the library would end them there).
+// - The library runs in the "C" locale, whatever the user's.
+// The writers are BinaryPlistWriter and XmlPlistWriter.
 #include "PlistHandles.h"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 namespace PlistLibrary
@@ -21,25 +26,31 @@ bool Fits(std::size_t length);
 // True for the binary form ("bplist00").
 bool IsBinary(const char* data, std::size_t length);
 
-// The tree of a property list in either form; null when it is refused or
-// the library cannot read it. `why`, when given, then receives a sentence
-// for the user saying what is wrong (and where), or nothing when that is
-// not known.
-PlistTree Read(const char* data, std::size_t length, std::string* why = nullptr);
-
-// XML text written by the library; owns its bytes.
-struct XmlText
+// A document as the library holds it, with what its writers need to know
+// of where it came from.
+struct Document
 {
-    std::unique_ptr<char, void (*)(char*)> bytes{nullptr, [](char*) {}};
-    std::size_t length = 0;
+    PlistTree tree;
+    // Read from the binary form, whose text may hold zero bytes.
+    bool fromBinary = false;
+    // A key may hold a zero character (UTF-16 text of the binary form),
+    // which the library's accessors cut at or abort on: keys are then read
+    // through PlistTreeCompare::KeyText.
+    bool zeroInKeys = false;
+
+    plist_t Root() const { return static_cast<plist_t>(tree.get()); }
+    explicit operator bool() const { return static_cast<bool>(tree); }
 };
 
-// The XML text of `tree`, a CR in text written as "&#13;". Null bytes when
-// the library writes nothing.
-XmlText WriteXml(plist_t tree);
+// The document in `data`, either form; no tree when it is refused or the
+// library cannot read it. `why`, when given, then receives a sentence for
+// the user saying what is wrong (and where), or nothing when that is not
+// known.
+Document Read(const char* data, std::size_t length, std::string* why = nullptr);
 
-// Why XML text the library wrote cannot be a document: it holds a zero
-// byte, which no XML can (a binary list may hold one in a UTF-16 string).
-// Empty when it can.
-std::string WhyNotXml(const XmlText& xml);
+// XML text as the editor is to hold it: in UTF-8, without a byte-order
+// mark, its declaration naming UTF-8. True when that differs from the bytes,
+// and `out` then holds it; false when the bytes are to be shown as they are
+// (they are that text already, or cannot be read: Save then says why).
+bool EditorText(const char* data, std::size_t length, std::string& out);
 }

@@ -1,7 +1,10 @@
 #include "PlistTreeCompare.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace PlistTreeCompare
@@ -15,7 +18,31 @@ uint64_t BitsOf(double value)
     return bits;
 }
 
-bool SameScalar(plist_t a, plist_t b, plist_type type)
+double DoubleOf(uint64_t bits)
+{
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// An integer node's number: its value, and whether that means itself or,
+// at 2^63 and above in an 8-byte node, a negative number.
+struct Number
+{
+    uint64_t value = 0;
+    bool negative = false;
+    bool operator==(const Number& other) const { return value == other.value && negative == other.negative; }
+};
+
+Number NumberOf(plist_t node)
+{
+    Number number;
+    plist_get_uint_val(node, &number.value);
+    number.negative = number.value >> 63 && !IsWideInteger(node);
+    return number;
+}
+
+bool SameScalar(plist_t a, plist_t b, plist_type type, const Likeness& likeness)
 {
     switch (type) {
     case PLIST_STRING:
@@ -35,12 +62,22 @@ bool SameScalar(plist_t a, plist_t b, plist_type type)
         double valueA = 0, valueB = 0;
         plist_get_real_val(a, &valueA);
         plist_get_real_val(b, &valueB);
+        if (likeness.anyNan && std::isnan(valueA) && std::isnan(valueB))
+            return true;
         return BitsOf(valueA) == BitsOf(valueB);
     }
     case PLIST_DATE: {
         uint64_t bitsA = 0, bitsB = 0;
-        return DateBits(a, &bitsA) && DateBits(b, &bitsB) && bitsA == bitsB;
+        if (!DateBits(a, &bitsA) || !DateBits(b, &bitsB))
+            return false;
+        if (likeness.datesToTheSecond && bitsA != bitsB)
+            return std::floor(DoubleOf(bitsA)) == std::floor(DoubleOf(bitsB));
+        return bitsA == bitsB;
     }
+    case PLIST_UINT:
+        if (likeness.integersByValue)
+            return NumberOf(a) == NumberOf(b);
+        return plist_compare_node_value(a, b) != 0;
     default:
         // Integers by value and width (a negative one differs from the
         // same bits read as unsigned), booleans, UIDs and keys.
@@ -78,6 +115,61 @@ bool DateBits(plist_t date, uint64_t* bits)
     return true;
 }
 
+bool IsUidDict(plist_t node, uint64_t* value)
+{
+    if (plist_get_node_type(node) != PLIST_DICT || plist_dict_get_size(node) != 1)
+        return false;
+    const plist_t item = plist_dict_get_item(node, "CF$UID");
+    if (!item || plist_get_node_type(item) != PLIST_UINT)
+        return false;
+    const Number number = NumberOf(item);
+    *value = number.value;
+    return !number.negative;
+}
+
+bool IsWideInteger(plist_t node)
+{
+    uint64_t value = 0;
+    plist_get_uint_val(node, &value);
+    // Only a wide node differs from a fresh one of the same value.
+    PlistTree fresh(plist_new_uint(value));
+    return fresh && !plist_compare_node_value(node, static_cast<plist_t>(fresh.get()));
+}
+
+bool KeyText(plist_t key, std::string& text)
+{
+    // The library's XML writer escapes "&", "<" and ">"; the predefined
+    // entities are all decoded.
+    const std::string xml = XmlOf(key);
+    const std::size_t open = xml.find("<key>");
+    const std::size_t close = xml.rfind("</key>");
+    if (open == std::string::npos || close == std::string::npos || close < open + 5)
+        return false;
+    text.clear();
+    for (std::size_t i = open + 5; i < close; ++i) {
+        if (xml[i] != '&') {
+            text.push_back(xml[i]);
+            continue;
+        }
+        static const struct
+        {
+            std::string_view entity;
+            char character;
+        } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        bool known = false;
+        for (const auto& e : kEntities)
+            if (std::string_view(xml).substr(i, e.entity.size()) == e.entity) {
+                text.push_back(e.character);
+                i += e.entity.size() - 1;
+                known = true;
+                break;
+            }
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
 std::string XmlOf(plist_t tree)
 {
     char* xml = nullptr;
@@ -87,60 +179,106 @@ std::string XmlOf(plist_t tree)
     return xml ? std::string(xml, length) : std::string();
 }
 
-bool SameTree(plist_t a, plist_t b)
+namespace
 {
-    // Containers being walked side by side, with their iterators.
+// A dictionary's entries, a repeated key once: at its first place, with its
+// last value. Its keys hold no zero byte.
+using Entries = std::vector<std::pair<std::string, plist_t>>;
+Entries EntriesOnceByKey(plist_t dict)
+{
+    Entries values;
+    std::unordered_map<std::string, std::size_t> places;
+    PlistEntries entries(dict);
+    for (;;) {
+        char* key = nullptr;
+        const plist_t value = entries.Next(&key);
+        if (!value) {
+            std::free(key);
+            break;
+        }
+        std::string text(key ? key : "");
+        std::free(key);
+        const auto [at, added] = places.emplace(text, values.size());
+        if (added)
+            values.emplace_back(std::move(text), value);
+        else
+            values[at->second].second = value;
+    }
+    return values;
+}
+}
+
+bool SameTree(plist_t a, plist_t b, const Likeness& likeness)
+{
+    // Containers being walked side by side, with their iterators, or with
+    // the values of dictionaries whose repeated keys count once.
     struct Pair
     {
-        plist_t a, b;
-        bool dict;
-        void* iterA = nullptr;
-        void* iterB = nullptr;
+        Pair(plist_t x, plist_t y) : a(x), b(y) {}
+        PlistEntries a, b;
+        Entries listedA, listedB;
+        std::size_t next = 0;
+        bool listed = false;
     };
     std::vector<Pair> stack;
     // Compares two nodes; a pair of containers goes on the stack.
-    auto compare = [&stack](plist_t x, plist_t y) {
+    auto compare = [&stack, &likeness](plist_t x, plist_t y) {
         const plist_type type = plist_get_node_type(x);
-        if (type != plist_get_node_type(y))
-            return false;
+        if (type != plist_get_node_type(y)) {
+            if (!likeness.uidsAsDicts)
+                return false;
+            uint64_t uid = 0, inDict = 0;
+            if (type == PLIST_UID && IsUidDict(y, &inDict))
+                plist_get_uid_val(x, &uid);
+            else if (type == PLIST_DICT && plist_get_node_type(y) == PLIST_UID && IsUidDict(x, &inDict))
+                plist_get_uid_val(y, &uid);
+            else
+                return false;
+            return uid == inDict;
+        }
         if (type != PLIST_ARRAY && type != PLIST_DICT)
-            return SameScalar(x, y, type);
+            return SameScalar(x, y, type, likeness);
         const bool dict = type == PLIST_DICT;
+        if (dict && likeness.repeatedKeysOnce && plist_dict_get_size(x) != plist_dict_get_size(y)) {
+            Pair pair(x, y);
+            pair.listedA = EntriesOnceByKey(x);
+            pair.listedB = EntriesOnceByKey(y);
+            if (pair.listedA.size() != pair.listedB.size())
+                return false;
+            pair.listed = true;
+            stack.push_back(std::move(pair));
+            return true;
+        }
         if (dict ? plist_dict_get_size(x) != plist_dict_get_size(y)
                  : plist_array_get_size(x) != plist_array_get_size(y))
             return false;
-        stack.push_back(Pair{x, y, dict});
-        Pair& top = stack.back();
-        if (dict) {
-            plist_dict_new_iter(x, reinterpret_cast<plist_dict_iter*>(&top.iterA));
-            plist_dict_new_iter(y, reinterpret_cast<plist_dict_iter*>(&top.iterB));
-        } else {
-            plist_array_new_iter(x, reinterpret_cast<plist_array_iter*>(&top.iterA));
-            plist_array_new_iter(y, reinterpret_cast<plist_array_iter*>(&top.iterB));
-        }
+        stack.emplace_back(x, y);
         return true;
     };
     bool same = compare(a, b);
     while (!stack.empty()) {
         Pair& top = stack.back();
         plist_t childA = nullptr, childB = nullptr;
-        if (same) {
-            if (top.dict) {
-                plist_dict_next_item(top.a, top.iterA, nullptr, &childA);
-                plist_dict_next_item(top.b, top.iterB, nullptr, &childB);
-            } else {
-                plist_array_next_item(top.a, top.iterA, &childA);
-                plist_array_next_item(top.b, top.iterB, &childB);
+        if (same && top.listed) {
+            if (top.next < top.listedA.size()) {
+                if (top.listedA[top.next].first != top.listedB[top.next].first) {
+                    same = false;
+                    continue;
+                }
+                childA = top.listedA[top.next].second;
+                childB = top.listedB[top.next].second;
+                ++top.next;
             }
+        } else if (same) {
+            childA = top.a.Next();
+            childB = top.b.Next();
         }
         if (!childA || !childB) {
             same = same && !childA && !childB;
-            std::free(top.iterA);
-            std::free(top.iterB);
             stack.pop_back();
             continue;
         }
-        if (top.dict &&
+        if (top.a.IsDict() && !top.listed &&
             !plist_compare_node_value(plist_dict_item_get_key(childA), plist_dict_item_get_key(childB))) {
             same = false;
             continue;

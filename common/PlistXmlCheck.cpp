@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -222,13 +223,21 @@ struct Open
     // A value's content: its pieces of text and CDATA sections.
     std::vector<std::string_view> pieces;
     std::string text; // Key, String with a sink: the text read so far
+    // Date, Data: the last piece was text, and a comment, left out for the
+    // library, came right after it: the text after the comment continues it.
+    bool lastPieceText = false;
+    bool textGoesOn = false;
+    // Pieces joined across comments, which `pieces` shows; a deque keeps
+    // them in place as it grows and when the element is moved.
+    std::deque<std::string> joined;
+    bool lastJoined = false;
 };
 
 class Checker
 {
 public:
-    Checker(const char* data, std::size_t length, const ValueSink& sink)
-        : m_begin(data), m_p(data), m_end(data + length), m_sink(sink)
+    Checker(const char* data, std::size_t length, const ValueSink& sink, Edits* edits)
+        : m_begin(data), m_p(data), m_end(data + length), m_sink(sink), m_edits(edits)
     {
     }
 
@@ -248,10 +257,6 @@ private:
             --last;
         if (const void* zero = std::memchr(m_begin, '\0', static_cast<std::size_t>(last - m_begin))) {
             Fail(static_cast<const char*>(zero), "", "a zero byte, which XML cannot hold");
-            return;
-        }
-        if (m_end - m_begin >= 3 && std::memcmp(m_begin, "\xEF\xBB\xBF", 3) == 0) {
-            Fail(m_begin, "", "a byte-order mark, which the property-list library cannot read");
             return;
         }
         while (m_p < m_end && !m_problem.Found()) {
@@ -364,7 +369,30 @@ private:
             ReadText(top, text);
             return;
         }
-        top.pieces.push_back(text);
+        AddPiece(top, text, true);
+    }
+
+    // A piece of a value: text, or a CDATA section.
+    static void AddPiece(Open& top, std::string_view piece, bool text)
+    {
+        if (top.textGoesOn && text) {
+            if (!top.lastJoined)
+                top.joined.emplace_back(top.pieces.back());
+            top.joined.back() += piece;
+            top.pieces.back() = top.joined.back();
+            top.lastJoined = true;
+        } else {
+            top.pieces.push_back(piece);
+            top.lastJoined = false;
+        }
+        top.lastPieceText = text;
+        top.textGoesOn = false;
+    }
+
+    void AddEdit(const char* at, std::size_t length, const char* with)
+    {
+        if (m_edits)
+            m_edits->push_back(Edit{static_cast<std::size_t>(at - m_begin), length, with});
     }
 
     // Checks the references of a key or string and, for a sink, reads it.
@@ -433,9 +461,12 @@ private:
             return;
         }
         m_p = past;
-        if (!m_open.empty() && IsInPieces(m_open.back().element))
-            Fail(from, std::string_view(from, static_cast<std::size_t>(past - from)),
-                 "a comment inside " + Tag(m_open.back().name) + ", which the library reads in part");
+        if (!m_open.empty() && IsInPieces(m_open.back().element)) {
+            // The library would read only the text before it.
+            Open& top = m_open.back();
+            AddEdit(from, static_cast<std::size_t>(past - from), "");
+            top.textGoesOn = top.textGoesOn || (!top.pieces.empty() && top.lastPieceText);
+        }
     }
 
     void OnCdata()
@@ -460,7 +491,7 @@ private:
                 AppendLines(top.text, content);
             return;
         }
-        top.pieces.push_back(content);
+        AddPiece(top, content, false);
     }
 
     void OnInstruction()
@@ -540,10 +571,8 @@ private:
         const std::string_view name = NameAt(from + 1);
         const bool empty = close[-1] == '/' && close - 1 > from + name.size();
         const Element element = ElementNamed(name);
-        if (element == Element::Key && empty) {
-            Fail(from, tag, "an empty key written <key/>, which the library cannot read; write <key></key>");
-            return;
-        }
+        if (element == Element::Key && empty)
+            AddEdit(from, tag.size(), "<key></key>"); // the library cannot read <key/>
         if (element == Element::Unknown) {
             Fail(from, tag, name.empty() ? "a \"<\" that begins no tag (write &lt;)"
                                          : Tag(name) + " is no element of a property list");
@@ -853,6 +882,7 @@ private:
     const char* m_p;
     const char* m_end;
     const ValueSink& m_sink;
+    Edits* m_edits;
     std::vector<Open> m_open;
     bool m_rootDone = false;
     Problem m_problem;
@@ -869,9 +899,25 @@ std::string Describe(const Problem& problem)
     return line + problem.why + ".";
 }
 
-Problem Check(const char* data, std::size_t length, const ValueSink& sink)
+Problem Check(const char* data, std::size_t length, const ValueSink& sink, Edits* edits)
 {
-    return Checker(data, length, sink).Run();
+    return Checker(data, length, sink, edits).Run();
+}
+
+bool ForLibrary(const char* data, std::size_t length, const Edits& edits, std::string& out)
+{
+    out.clear();
+    if (edits.empty())
+        return NormaliseLineEnds(data, length, out);
+    out.reserve(length);
+    std::size_t done = 0;
+    for (const Edit& edit : edits) {
+        AppendLines(out, std::string_view(data + done, edit.at - done));
+        out += edit.with;
+        done = edit.at + edit.length;
+    }
+    AppendLines(out, std::string_view(data + done, length - done));
+    return true;
 }
 
 bool NormaliseLineEnds(const char* data, std::size_t length, std::string& out)

@@ -12,13 +12,20 @@
 // zeros, "+infinity", "nan"), Base64 in lines with white space, <true/>,
 // comments and processing instructions between values.
 //
-// Line ends are read as XML reads them (CR LF and a lone CR as LF); the
-// library keeps a raw CR, so the text is handed to it through
-// NormaliseLineEnds. Linear in the length of the text. Plain C++: no toolkit.
+// A few valid forms the library misreads are passed on in a form it reads as
+// written (the edits below): an empty key written <key/>, which it cannot
+// read, becomes <key></key>, and a comment inside <date> or <data>, where it
+// would read only the text before the comment, is left out. Line ends are
+// read as XML reads them (CR LF and a lone CR as LF), where the library keeps
+// a raw CR. So the library is handed the text that ForLibrary makes.
+//
+// The text is UTF-8 (XmlEncoding makes it so). Linear in the length of the
+// text. Plain C++: no toolkit.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace PlistXmlCheck
 {
@@ -61,11 +68,27 @@ struct Value
 };
 using ValueSink = std::function<void(const Value&)>;
 
-// Checks XML property-list text; the first problem in document order. With
-// a sink, every value read is handed to it until a problem is found.
-Problem Check(const char* data, std::size_t length, const ValueSink& sink = nullptr);
+// A change that makes a valid text one the library reads as written: the
+// `length` bytes at `at` become `with`.
+struct Edit
+{
+    std::size_t at = 0;
+    std::size_t length = 0;
+    const char* with = "";
+};
+using Edits = std::vector<Edit>;
 
-// The text with its line ends as XML reads them: true when it holds a CR,
-// and `out` then holds the text with every CR LF and lone CR made an LF.
+// Checks XML property-list text; the first problem in document order. With
+// a sink, every value read is handed to it until a problem is found. With
+// `edits`, the edits the library needs are added to it, in text order.
+Problem Check(const char* data, std::size_t length, const ValueSink& sink = nullptr,
+              Edits* edits = nullptr);
+
+// The text the library is to read: `edits` made and line ends as XML reads
+// them (every CR LF and lone CR an LF). False when the text needs neither,
+// and is to be read as it is; `out` then holds nothing.
+bool ForLibrary(const char* data, std::size_t length, const Edits& edits, std::string& out);
+
+// The same without edits: true when the text holds a CR.
 bool NormaliseLineEnds(const char* data, std::size_t length, std::string& out);
 }

@@ -10,11 +10,16 @@
 
 namespace PlistZeroBytes
 {
-bool InBinaryText(const char* data, std::size_t length)
+namespace
+{
+// True when a text object of the binary form, stored with `unit` bytes a
+// character (marker 0x5 for one, 0x6 for two), holds a zero character.
+bool ZeroInTexts(const char* data, std::size_t length, unsigned unit)
 {
     BinaryPlistLayout::BinaryPlist plist(reinterpret_cast<const unsigned char*>(data), length);
     if (!plist.ReadTrailer())
         return false;
+    const unsigned marker = unit == 1 ? 0x5 : 0x6;
     // The texts' byte ranges first: a hostile table may point at one long
     // text many times, and each byte is to be looked at once.
     std::vector<std::pair<std::size_t, std::size_t>> texts;
@@ -23,26 +28,47 @@ bool InBinaryText(const char* data, std::size_t length)
             std::size_t offset = 0;
             uint64_t count = 0;
             std::size_t text = 0;
-            if (!plist.ObjectAt(index, &offset) || (plist.Data()[offset] >> 4) != 0x5 ||
+            if (!plist.ObjectAt(index, &offset) || (plist.Data()[offset] >> 4) != marker ||
                 !plist.Count(offset, &count, &text))
                 continue;
             // Text running past the end is looked at as far as it goes.
-            const std::size_t room = plist.Length() - text;
+            const std::size_t room = (plist.Length() - text) / unit;
             if (count > 0 && room > 0)
-                texts.emplace_back(text, text + (count < room ? static_cast<std::size_t>(count) : room));
+                texts.emplace_back(text, text + unit * (count < room ? static_cast<std::size_t>(count) : room));
         }
     } catch (const std::bad_alloc&) {
         return true; // more objects than memory: the library could not read it either
     }
     std::sort(texts.begin(), texts.end());
-    std::size_t looked = 0; // every byte before this has been looked at
+    const unsigned char* bytes = plist.Data();
+    // Every byte (one-byte text) or unit (UTF-16 text, whose units may lie
+    // at even or odd offsets) before these has been looked at.
+    std::size_t looked[2] = {0, 0};
     for (const auto& [from, to] : texts) {
-        const std::size_t start = std::max(from, looked);
-        if (start < to && std::memchr(plist.Data() + start, '\0', to - start))
-            return true;
-        looked = std::max(looked, to);
+        std::size_t& done = looked[unit == 1 ? 0 : from % 2];
+        const std::size_t start = std::max(from, done);
+        if (unit == 1) {
+            if (start < to && std::memchr(bytes + start, '\0', to - start))
+                return true;
+        } else {
+            for (std::size_t at = start; at + 1 < to; at += 2)
+                if (bytes[at] == 0 && bytes[at + 1] == 0)
+                    return true;
+        }
+        done = std::max(done, to);
     }
     return false;
+}
+}
+
+bool InBinaryText(const char* data, std::size_t length)
+{
+    return ZeroInTexts(data, length, 1);
+}
+
+bool InBinaryUtf16Text(const char* data, std::size_t length)
+{
+    return ZeroInTexts(data, length, 2);
 }
 
 bool InXmlDocument(const char* data, std::size_t length)

@@ -40,6 +40,8 @@ std::string ReadBytes(const std::string& path, bool* exists = nullptr);
 void PlistConversion(const std::uint8_t* data, std::size_t size);
 // Part of PlistConversion: our binary writer against the library's.
 void CompareBinaryWriters(const std::uint8_t* data, std::size_t size);
+// Part of PlistConversion: our XML writer against the library's.
+void CompareXmlWriters(const std::uint8_t* data, std::size_t size);
 void Base64(const std::uint8_t* data, std::size_t size);
 void ContentDetection(const std::uint8_t* data, std::size_t size);
 void ListViewRows(const std::uint8_t* data, std::size_t size);

@@ -8,7 +8,10 @@
 #include "CPlistXml.h"
 #include "FuzzEntries.h"
 #include "PlistHandles.h"
+#include "PlistLibrary.h"
 #include "PlistXmlCheck.h"
+#include "XmlEncoding.h"
+#include "XmlPlistWriter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -160,14 +163,6 @@ bool HoldsWhatWasRead(const std::vector<Value>& read, const std::string& binary)
     return tree && Same(Build(read), static_cast<plist_t>(tree.get()));
 }
 
-// True when XML text the library wrote holds a date it writes in a form it
-// cannot read back (a year before 0 or after 9999).
-bool HoldsFarDate(const std::string& xml)
-{
-    const PlistXmlCheck::Problem problem = PlistXmlCheck::Check(xml.data(), xml.size());
-    return problem.why.find("not a date") != std::string::npos;
-}
-
 // Converts `input` into a new file `output`; its bytes, or nothing on
 // failure, when no file may be left.
 bool Convert(const std::string& input, const std::string& output, int format, std::string& bytes)
@@ -188,6 +183,7 @@ namespace FuzzEntries
 void PlistConversion(const std::uint8_t* data, std::size_t size)
 {
     CompareBinaryWriters(data, size);
+    CompareXmlWriters(data, size);
     const std::string input = ScratchPath("plist-in");
     WriteBytes(input, data, size);
     std::string xml, binary;
@@ -197,20 +193,30 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
     CPlistXml opened;
     const char* openedText = opened.SetData(reinterpret_cast<const char*>(data), size);
     const std::string text = openedText ? std::string(openedText, opened.TextLength()) : std::string();
-    // A string whose bytes are no UTF-8 has no binary form the library can
-    // read back, and XML has no form for a zero byte (the binary form holds
-    // it whole in UTF-16): only then do the two forms differ.
-    const bool zeroByte = text.find('\0') != std::string::npos;
-    Check(toXml == toBinary || (toXml && !IsUtf8(xml)) || (toBinary && zeroByte),
-          "both forms take the same inputs");
+    // XML has no form for some text the binary form holds whole (a zero
+    // byte, control characters, U+FFFE) and for dates outside the years 1 to
+    // 9999: only then do the two forms differ, and the XML form says so.
+    Check(!toXml || IsUtf8(xml), "the XML form is UTF-8");
+    if (toBinary && !toXml) {
+        const PlistLibrary::Document document = PlistLibrary::Read(reinterpret_cast<const char*>(data), size);
+        const XmlPlistWriter::Output refused = XmlPlistWriter::Write(document, XmlPlistWriter::Purpose::File);
+        Check(!refused.Ok() && refused.why.find("cannot hold") != std::string::npos,
+              "the XML form refuses only what it cannot hold");
+    }
+    Check(!toXml || toBinary, "the binary form takes what the XML form takes");
 
-    // XML text that passes the check converts to the document it read; text
-    // it refuses converts to nothing.
+    // XML text that passes the check, in the encoding it names, converts
+    // to the document it read; text it refuses converts to nothing.
     const bool binaryInput = size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
-    if (!binaryInput) {
+    const XmlEncoding::Decoded decoded = XmlEncoding::ToUtf8(reinterpret_cast<const char*>(data), size);
+    if (!binaryInput && !decoded.Ok()) {
+        Check(!toXml && !toBinary, "a text in no encoding that can be read converts to nothing");
+    } else if (!binaryInput) {
+        const std::string utf8 =
+            decoded.same ? std::string(reinterpret_cast<const char*>(data), size) : decoded.text;
         std::vector<Value> read;
         const PlistXmlCheck::Problem problem = PlistXmlCheck::Check(
-            reinterpret_cast<const char*>(data), size, [&read](const Value& value) { read.push_back(value); });
+            utf8.data(), utf8.size(), [&read](const Value& value) { read.push_back(value); });
         if (problem.Found())
             Check(!toXml && !toBinary, "a refused text converts to nothing");
         else if (toBinary)
@@ -221,19 +227,12 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
         std::string again;
         Check(Convert(ScratchPath("plist-b"), ScratchPath("plist-bx"), PLIST_FILE_XML, again),
               "the binary form converts back");
-        // The library drops the bytes of a string that are no UTF-8 when it
-        // writes the binary form (as plistutil does): only valid text must
-        // come back whole.
-        Check(again == xml || !IsUtf8(xml), "the binary form holds what the input held");
+        Check(again == xml, "the binary form holds what the input held");
         // Reading XML text drops the earlier entries of a repeated key (the
         // binary form keeps them): from the second time on nothing changes.
-        // The library writes a date far from now in a form it misreads,
-        // which is refused.
         std::string third;
-        const bool convertsAgain = Convert(ScratchPath("plist-x"), ScratchPath("plist-xx"), PLIST_FILE_XML, again);
-        Check(convertsAgain || HoldsFarDate(xml), "the XML form converts again");
-        if (!convertsAgain)
-            return;
+        Check(Convert(ScratchPath("plist-x"), ScratchPath("plist-xx"), PLIST_FILE_XML, again),
+              "the XML form converts again");
         Check(Convert(ScratchPath("plist-xx"), ScratchPath("plist-xxx"), PLIST_FILE_XML, third),
               "the XML form converts a third time");
         Check(third == again, "converting the XML form again changes nothing");
@@ -258,9 +257,13 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
     // dictionary, a repeated key drops an entry), so the two must agree.
     std::string fromText, fromTextXml;
     WriteBytes(ScratchPath("plist-text"), text.data(), length);
-    Check(Convert(ScratchPath("plist-text"), ScratchPath("plist-tb"), PLIST_FILE_BINARY, fromText) &&
-              Convert(ScratchPath("plist-tb"), ScratchPath("plist-tbx"), PLIST_FILE_XML, fromTextXml),
+    Check(Convert(ScratchPath("plist-text"), ScratchPath("plist-tb"), PLIST_FILE_BINARY, fromText),
           "the converter takes the editor's text");
+    // Text the XML form cannot hold stays in the binary form.
+    if (!toXml)
+        return;
+    Check(Convert(ScratchPath("plist-tb"), ScratchPath("plist-tbx"), PLIST_FILE_XML, fromTextXml),
+          "the converter writes the editor's text as XML");
     CPlistXml reader;
     const char* back = reader.SetData(buffer.data(), written);
     Check(back && fromTextXml == std::string(back, reader.TextLength()),

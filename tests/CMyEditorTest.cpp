@@ -99,6 +99,61 @@ TEST_F(CMyEditorTest, TextWithNulBytesIsShownAndSavedWhole)
     EXPECT_EQ(std::string(replaced.data(), replaced.length()), xml);
 }
 
+TEST_F(CMyEditorTest, TextInAnotherEncodingIsShownAsUtf8AndSavedAsUtf8)
+{
+    // The library reads every text as UTF-8: Latin-1 bytes showed as
+    // [xE9] and were saved as they were, under a UTF-8 declaration.
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                               "<plist version=\"1.0\"><string>Ren\xE9</string></plist>\n";
+    // The same text in UTF-16, little-endian after its byte-order mark.
+    std::string utf16 = "\xFF\xFE";
+    std::string declared = latin1;
+    declared.replace(declared.find("ISO-8859-1"), 10, "UTF-16");
+    for (char c : declared) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    for (const std::string& bytes : {latin1, utf16}) {
+        const wxString path = WriteXml("other.plist", bytes);
+        ASSERT_TRUE(editor->LoadFile(path));
+        EXPECT_NE(Text().find("<string>Ren\xC3\xA9</string>"), std::string::npos) << Text();
+        EXPECT_NE(Text().find("encoding=") , std::string::npos);
+        EXPECT_EQ(Text().find("ISO-8859-1"), std::string::npos) << Text();
+        EXPECT_EQ(Text().find("UTF-16"), std::string::npos) << Text();
+        EXPECT_FALSE(editor->GetModify());
+        editor->AppendText("\n");
+        ASSERT_TRUE(editor->Save());
+        const std::string saved = ReadFile(path);
+        EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << saved;
+        EXPECT_NE(saved.find("<string>Ren\xC3\xA9</string>"), std::string::npos) << saved;
+    }
+}
+
+TEST_F(CMyEditorTest, TextTheXmlFormCannotHoldStaysInTheBinaryFormOnly)
+{
+    // A terminal escape in a binary document: shown and saved back in the
+    // binary form, refused in the XML form instead of written as no XML.
+    const wxString binary = dir.File("escape.bplist");
+    WriteFile(binary, BinaryPlistOf("<plist><dict><key>reset</key><string>\x1B[0m</string></dict></plist>"));
+    ASSERT_TRUE(editor->LoadFile(binary));
+    EXPECT_NE(Text().find("<string>\x1B[0m</string>"), std::string::npos) << Text();
+    editor->AppendText("\n");
+    ASSERT_TRUE(editor->Save());
+    EXPECT_EQ(ReadFile(binary), BinaryPlistOf("<plist><dict><key>reset</key><string>\x1B[0m</string></dict></plist>"));
+
+    const std::string xml = "<plist><dict><key>reset</key><string>&#x1B;[0m</string></dict></plist>";
+    const wxString path = WriteXml("escape.plist", xml);
+    ASSERT_TRUE(editor->LoadFile(path));
+    editor->AppendText("\n");
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + path +
+                                           "\nAt \"reset\": the string holds U+001B, a control character, which "
+                                           "the XML form cannot hold.");
+    EXPECT_EQ(ReadFile(path), xml);
+    EXPECT_TRUE(editor->IsModified());
+}
+
 TEST_F(CMyEditorTest, MissingFileKeepsDocument)
 {
     const wxString path = WriteXml("a.plist");

@@ -10,6 +10,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -364,4 +366,37 @@ TEST_F(CPlistXmlTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeTheLibrar
             EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts arrays and dictionaries nest more than 2000 deep.");
         }
     }
+}
+
+TEST_F(CPlistXmlTest, NumbersDoNotFollowTheUsersLocale)
+{
+    // In a comma-decimal locale the library read "1.5" as 1 and wrote
+    // "1,5": whatever locale the program runs in, numbers stay as written.
+    const wxString locales = dir.File("locales");
+    if (TestSupport::Run("mkdir -p '" + locales + "' && localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8'") != 0)
+        GTEST_SKIP() << "No de_DE.UTF-8 locale could be built (localedef or the locale sources are missing).";
+    const std::string previousPath = std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "";
+    setenv("LOCPATH", locales.utf8_string().c_str(), 1);
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "the locale reads a comma";
+
+    const std::string xml = "<plist version=\"1.0\"><array><real>1.5</real><real>-2.25e3</real></array></plist>";
+    std::vector<char> binary(1024);
+    const std::size_t length = converter.ConvertXml(binary.data(), binary.size(), xml.data(), xml.size(),
+                                                    PLIST_FILE_BINARY);
+    ASSERT_TRUE(converter.SaveFile(dir.File("out.plist"), xml.data(), xml.size(), PLIST_FILE_XML));
+    const char* shown = converter.SetData(binary.data(), length);
+    std::setlocale(LC_ALL, previous.c_str());
+    if (previousPath.empty())
+        unsetenv("LOCPATH");
+    else
+        setenv("LOCPATH", previousPath.c_str(), 1);
+
+    ASSERT_GT(length, 0u);
+    const std::string expected = "<array>\n\t<real>1.5</real>\n\t<real>-2250</real>\n</array>";
+    EXPECT_NE(Canonical(std::string(binary.data(), length)).find(expected), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("out.plist")).find(expected), std::string::npos) << ReadFile(dir.File("out.plist"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(std::string(shown).find(expected), std::string::npos) << shown;
 }

@@ -172,7 +172,7 @@ TEST_F(CommandLineRun, BinaryFormKeepsZeroBytesAndRefusesTextThatIsNoUtf8)
     std::string err;
     EXPECT_EQ(RunHeadless("-x " + Quote(out) + " " + Quote(back), &err), 255);
     EXPECT_EQ(err, "Can't save file, invalid plist:" + back.utf8_string() +
-                       "\nA string holds a zero byte, which the XML form cannot hold.\n");
+                       "\nAt item 1: the string holds a zero byte, which the XML form cannot hold.\n");
     EXPECT_FALSE(wxFileName::Exists(back));
 
     // An overlong zero is no UTF-8: the library's reader would give another
@@ -180,7 +180,9 @@ TEST_F(CommandLineRun, BinaryFormKeepsZeroBytesAndRefusesTextThatIsNoUtf8)
     WriteFile(dir.File("overlong.plist"), "<plist version=\"1.0\"><string>\xC0\x80</string></plist>");
     wxRemoveFile(out);
     EXPECT_EQ(RunHeadless("-b " + Quote(dir.File("overlong.plist")) + " " + Quote(out), &err), 255);
-    EXPECT_EQ(err, "Can't save file, invalid plist:" + out.utf8_string() + "\n");
+    EXPECT_EQ(err, "Can't save file, invalid plist:" + out.utf8_string() +
+                       "\nLine 1: the byte 0xC0, which is no UTF-8, and no other encoding is declared "
+                       "(encoding=\"ISO-8859-1\", say).\n");
     EXPECT_FALSE(wxFileName::Exists(out));
 }
 

@@ -45,12 +45,16 @@ std::string Document(const std::string& text)
 }
 
 // The library's reading as binary bytes (it writes back exactly what it
-// read), "-" when it reads nothing. Line ends go to it as the program sends
-// them.
+// read), "-" when it reads nothing. The text goes to it as the program sends
+// it: line ends as XML reads them, and the check's edits made.
 std::string LibraryReading(const std::string& xml)
 {
     std::string normalised = xml;
-    PlistXmlCheck::NormaliseLineEnds(xml.data(), xml.size(), normalised);
+    PlistXmlCheck::Edits edits;
+    PlistXmlCheck::Check(xml.data(), xml.size(), nullptr, &edits);
+    PlistXmlCheck::ForLibrary(xml.data(), xml.size(), edits, normalised);
+    if (normalised.empty())
+        normalised = xml;
     plist_t tree = nullptr;
     plist_from_xml(normalised.data(), static_cast<uint32_t>(normalised.size()), &tree);
     if (!tree)
@@ -189,7 +193,8 @@ TEST(PlistXmlCheckTest, PassesWhatTheLibraryReadsAsWrittenAndRefusesTheRest)
         {"<date>10000-01-01T00:00:00Z</date>", V::Differs, "not a date"},
         {"<date>2020-01Z</date>", V::Differs, "not a date"},
         {"<date>2020-01-02T03:04:05Zjunk</date>", V::Strict, "not a date"},
-        {"<date>2020-01-02<!-- c -->T03:04:05Z</date>", V::Differs, "comment inside <date>"},
+        // A comment inside goes: the library would read the text before it.
+        {"<date>2020-01-02<!-- c -->T03:04:05Z</date>", V::Same},
         // Data: Base64 in lines with white space; nothing stray.
         {"<data>AAEC</data>", V::Same},
         {"<data>\n\taGVs\n\tbA==\n</data>", V::Same},
@@ -200,6 +205,8 @@ TEST(PlistXmlCheckTest, PassesWhatTheLibraryReadsAsWrittenAndRefusesTheRest)
         {"<data>aGVsbG8</data>", V::Differs, "not Base64"},
         {"<data>aGVsbA==aGVs</data>", V::Differs, "not Base64"},
         {"<data>aGVs<![CDATA[bA==]]></data>", V::Differs, "several pieces"},
+        {"<data>\n\taGVs<!-- c -->\n\tbA==<!-- d -->\n</data>", V::Same},
+        {"<data>aGVs<!-- c --><![CDATA[bA==]]></data>", V::Differs, "several pieces"},
         {"<data>aGVsbA====</data>", V::Strict, "not Base64"},
         // Booleans.
         {"<array><true/><false></false><true> </true></array>", V::Same},
@@ -219,7 +226,7 @@ TEST(PlistXmlCheckTest, PassesWhatTheLibraryReadsAsWrittenAndRefusesTheRest)
         {"<dict><true/></dict>", V::Invalid, "a value without a key"},
         {"<array>junk</array>", V::Invalid, "text between the entries"},
         {"<array><uid>1</uid></array>", V::Invalid, "no element of a property list"},
-        {"<dict><key/><true/></dict>", V::Invalid, "<key/>"},
+        {"<dict><key/><true/><key >a</key><false/></dict>", V::Same}, // the library reads <key></key>
         {"<string>a</integer>", V::Invalid, "does not close <string>"},
         {"<plist></plist>", V::Invalid, "without a value"},
         // Strings and keys: references, CDATA, comments; line ends as XML reads them.
