@@ -1,8 +1,11 @@
 // The keyboard on the tree-list control: the key table on Root{A{a1,a2},B},
 // type-ahead with its 500 ms window, and keys passed on to menu shortcuts.
+#include "CharacterLocale.h"
 #include "KeyInput.h"
 #include "TreeListFixture.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 
 using namespace TestSupport;
@@ -100,8 +103,19 @@ TEST_F(TreeListKeyboardTest, ExpandAndCollapseKeys)
     EXPECT_FALSE(tree->IsExpanded(s.root));
 }
 
-TEST_F(TreeListKeyboardTest, SpaceFlipsTheSelection)
+TEST_F(TreeListKeyboardTest, SpaceSelectsAndFlipsOnlyInMultipleMode)
 {
+    // One row stays selected without multiple selection.
+    StartAt(s.a1);
+    Key(' ');
+    EXPECT_TRUE(tree->IsSelected(s.a1));
+    EXPECT_EQ(tree->GetSelection(), s.a1);
+    Key(WXK_DOWN, wxMOD_CONTROL);  // moves without selecting
+    Key(' ');
+    EXPECT_EQ(tree->GetSelection(), s.a2);
+    EXPECT_FALSE(tree->IsSelected(s.a1));
+
+    tree->SetWindowStyle(tree->GetMainWindow()->GetWindowStyleFlag() | wxTR_MULTIPLE);
     StartAt(s.a1);
     Key(' ');
     EXPECT_FALSE(tree->IsSelected(s.a1));
@@ -350,4 +364,94 @@ TEST_F(TreeListKeyboardTest, TypeAheadKeepsTheRowItsBeginningFound)
         EXPECT_EQ(Text(tree->GetCurrentItem()), c.lands);
         EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
     }
+}
+
+namespace
+{
+// The character types in force for the length of a test; the process's own
+// come back afterwards.
+class CharacterTypesFor
+{
+public:
+    explicit CharacterTypesFor(const std::string& name)
+        : m_saved(std::setlocale(LC_CTYPE, nullptr))
+    {
+        m_inForce = std::setlocale(LC_CTYPE, name.c_str()) != nullptr;
+    }
+    ~CharacterTypesFor() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
+    bool InForce() const { return m_inForce; }
+
+private:
+    std::string m_saved;
+    bool m_inForce = false;
+};
+}
+
+TEST_F(TreeListKeyboardTest, TypeAheadBeyondAsciiIgnoresLetterCase)
+{
+    // The character types the window program sets for a user whose
+    // environment says plain C, and keys typed on the real keyboard; the
+    // clock stands still, so a word is one search.
+    const char* userLocale = std::getenv("LC_ALL");
+    const std::string saved = userLocale ? userLocale : "";
+    setenv("LC_ALL", "C", 1);
+    CharacterTypesFor program(CharacterLocale::FollowUser());
+    if (userLocale)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    ASSERT_TRUE(program.InForce());
+    tree->DeleteRoot();
+    const wxTreeItemId root = tree->AddRoot("Root");
+    for (const char* key : {"\xC3\xA9lan", "lemon", "\xC3\xBC" "ber", "zebra"})
+        tree->AppendItem(root, wxString::FromUTF8(key));
+    tree->Expand(root);
+    Settle();
+
+    struct Case
+    {
+        const char* typed;
+        const char* lands;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "\xC3\xA9lan"},          // é
+        {"\xC3\xA9l", "\xC3\xA9lan"},         // él: not lemon
+        {"\xC3\x89LA", "\xC3\xA9lan"},        // ÉLA
+        {"\xC3\xBC", "\xC3\xBC" "ber"},       // ü
+        {"\xC3\x9C" "B", "\xC3\xBC" "ber"},   // ÜB
+        {"l", "lemon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StartAt(root);
+        now += 1000;  // a new search
+        TypeText(tree->GetMainWindow(), c.typed);
+        EXPECT_TRUE(WaitFor([&] {
+            return tree->GetMainWindow()->GetFindText() == wxString::FromUTF8(c.typed) &&
+                   Text(tree->GetCurrentItem()) == c.lands;
+        }));
+        EXPECT_EQ(Text(tree->GetCurrentItem()), c.lands);
+        EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
+    }
+}
+
+TEST_F(TreeListKeyboardTest, SpaceWithinTheTypeAheadPauseIsPartOfTheSearch)
+{
+    tree->DeleteRoot();
+    const wxTreeItemId root = tree->AddRoot("Root");
+    for (const char* key : {"my", "my key", "myth"})
+        tree->AppendItem(root, key);
+    tree->Expand(root);
+    Settle();
+    StartAt(root);
+    TypeText(tree->GetMainWindow(), "my k");  // the clock stands still
+    EXPECT_TRUE(WaitFor([&] { return Text(tree->GetCurrentItem()) == "my key"; }));
+    EXPECT_EQ(tree->GetMainWindow()->GetFindText(), "my k");
+    EXPECT_EQ(Text(tree->GetSelection()), "my key");
+
+    // After the pause a space is a space again: the row stays selected.
+    now += 500;
+    PressKey(tree->GetMainWindow(), ' ');
+    EXPECT_EQ(Text(tree->GetSelection()), "my key");
+    EXPECT_EQ(tree->GetMainWindow()->GetFindText(), "my k");
 }
