@@ -34,6 +34,33 @@ protected:
         tree->SelectItem(item);
         tree->SetCurrentItem(item);
     }
+    // A new tree: a root and rows with these keys (UTF-8) below it; answers
+    // the root.
+    wxTreeItemId RowsUnderRoot(std::initializer_list<const char*> keys)
+    {
+        tree->DeleteRoot();
+        const wxTreeItemId root = tree->AddRoot("Root");
+        for (const char* key : keys)
+            tree->AppendItem(root, wxString::FromUTF8(key));
+        return root;
+    }
+    // Types `typed` (UTF-8) on the real keyboard as a new search from
+    // `start`, and checks the row it lands on, selected, and the text
+    // sought afterwards. The clock stands still: every key is within 500 ms.
+    void ExpectTypeAhead(const wxTreeItemId& start, const char* typed, const char* lands,
+                         const char* searched)
+    {
+        SCOPED_TRACE(typed);
+        StartAt(start);
+        now += 1000;
+        TypeText(tree->GetMainWindow(), typed);
+        EXPECT_TRUE(WaitFor([&] {
+            return tree->GetMainWindow()->GetFindText() == wxString::FromUTF8(searched) &&
+                   Text(tree->GetCurrentItem()) == lands;
+        }));
+        EXPECT_EQ(Text(tree->GetCurrentItem()), lands);
+        EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
+    }
     Small s;
     wxLongLong now = 1000000;
 };
@@ -320,12 +347,8 @@ TEST_F(TreeListPageKeyTest, PageKeysMoveOnePageOfRows)
 
 TEST_F(TreeListKeyboardTest, TypeAheadKeepsTheRowItsBeginningFound)
 {
-    // Rows sharing their first letters, typed on the real keyboard; the
-    // clock stands still, so every key of a word is within 500 ms.
-    tree->DeleteRoot();
-    const wxTreeItemId root = tree->AddRoot("Root");
-    for (const char* key : {"apple", "avocado", "banana", "deep", "dicts"})
-        tree->AppendItem(root, key);
+    // Rows sharing their first letters.
+    const wxTreeItemId root = RowsUnderRoot({"apple", "avocado", "banana", "deep", "dicts"});
     wxTreeItemIdValue cookie;
     wxTreeItemId deep = tree->GetFirstChild(root, cookie);
     while (Text(deep) != "deep")
@@ -352,18 +375,8 @@ TEST_F(TreeListKeyboardTest, TypeAheadKeepsTheRowItsBeginningFound)
         // moves on from the row "a" found.
         {"ax", "avocado", "a"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        StartAt(root);
-        now += 1000;  // a new search
-        TypeText(tree->GetMainWindow(), c.typed);
-        EXPECT_TRUE(WaitFor([&] {
-            return tree->GetMainWindow()->GetFindText() == c.searched &&
-                   Text(tree->GetCurrentItem()) == c.lands;
-        }));
-        EXPECT_EQ(Text(tree->GetCurrentItem()), c.lands);
-        EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
-    }
+    for (const Case& c : cases)
+        ExpectTypeAhead(root, c.typed, c.lands, c.searched);
 }
 
 namespace
@@ -390,8 +403,7 @@ private:
 TEST_F(TreeListKeyboardTest, TypeAheadBeyondAsciiIgnoresLetterCase)
 {
     // The character types the window program sets for a user whose
-    // environment says plain C, and keys typed on the real keyboard; the
-    // clock stands still, so a word is one search.
+    // environment says plain C.
     const char* userLocale = std::getenv("LC_ALL");
     const std::string saved = userLocale ? userLocale : "";
     setenv("LC_ALL", "C", 1);
@@ -401,10 +413,7 @@ TEST_F(TreeListKeyboardTest, TypeAheadBeyondAsciiIgnoresLetterCase)
     else
         unsetenv("LC_ALL");
     ASSERT_TRUE(program.InForce());
-    tree->DeleteRoot();
-    const wxTreeItemId root = tree->AddRoot("Root");
-    for (const char* key : {"\xC3\xA9lan", "lemon", "\xC3\xBC" "ber", "zebra"})
-        tree->AppendItem(root, wxString::FromUTF8(key));
+    const wxTreeItemId root = RowsUnderRoot({"\xC3\xA9lan", "lemon", "\xC3\xBC" "ber", "zebra"});
     tree->Expand(root);
     Settle();
 
@@ -421,33 +430,16 @@ TEST_F(TreeListKeyboardTest, TypeAheadBeyondAsciiIgnoresLetterCase)
         {"\xC3\x9C" "B", "\xC3\xBC" "ber"},   // ÜB
         {"l", "lemon"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        StartAt(root);
-        now += 1000;  // a new search
-        TypeText(tree->GetMainWindow(), c.typed);
-        EXPECT_TRUE(WaitFor([&] {
-            return tree->GetMainWindow()->GetFindText() == wxString::FromUTF8(c.typed) &&
-                   Text(tree->GetCurrentItem()) == c.lands;
-        }));
-        EXPECT_EQ(Text(tree->GetCurrentItem()), c.lands);
-        EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
-    }
+    for (const Case& c : cases)
+        ExpectTypeAhead(root, c.typed, c.lands, c.typed);
 }
 
 TEST_F(TreeListKeyboardTest, SpaceWithinTheTypeAheadPauseIsPartOfTheSearch)
 {
-    tree->DeleteRoot();
-    const wxTreeItemId root = tree->AddRoot("Root");
-    for (const char* key : {"my", "my key", "myth"})
-        tree->AppendItem(root, key);
+    const wxTreeItemId root = RowsUnderRoot({"my", "my key", "myth"});
     tree->Expand(root);
     Settle();
-    StartAt(root);
-    TypeText(tree->GetMainWindow(), "my k");  // the clock stands still
-    EXPECT_TRUE(WaitFor([&] { return Text(tree->GetCurrentItem()) == "my key"; }));
-    EXPECT_EQ(tree->GetMainWindow()->GetFindText(), "my k");
-    EXPECT_EQ(Text(tree->GetSelection()), "my key");
+    ExpectTypeAhead(root, "my k", "my key", "my k");
 
     // After the pause a space is a space again: the row stays selected.
     now += 500;
