@@ -3,7 +3,12 @@
 #include "TreeListFixture.h"
 
 #include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
+
+#include <cstdlib>
+
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -217,4 +222,68 @@ TEST_F(TreeListHeaderTest, FittingAColumnToAVeryLongTextTakesTheWindowWidth)
     sim.MouseDblClick();
     WaitFor([&] { return tree->GetColumnWidth(2) != 140; });
     EXPECT_EQ(tree->GetColumnWidth(2), windowWidth);
+}
+
+TEST_F(TreeListHeaderTest, AColumnFittedOverEmptyCellsKeepsItsTitle)
+{
+    // No row has a value: the real double-click on the Value column's right
+    // border fits it to its title, not to the empty cells' margins.
+    MakeTree();
+    BuildSmall();
+    Settle();
+    int titleWidth = 0, h = 0;
+    Header()->GetTextExtent("Value", &titleWidth, &h);
+    wxUIActionSimulator sim;
+    sim.MouseMove(Header()->ClientToScreen(wxPoint(540, HeaderY())));
+    Pump();
+    sim.MouseDblClick();
+    WaitFor([&] { return tree->GetColumnWidth(2) != 140; });
+    EXPECT_LT(tree->GetColumnWidth(2), 140);  // fitted
+    EXPECT_GE(tree->GetColumnWidth(2), titleWidth + 10);  // the title and the renderer's margins
+}
+
+namespace
+{
+// Set in the child that the next test starts under a larger theme font.
+constexpr const char* kLargeFontChild = "TAVREL_HEADER_LARGE_FONT_CHILD";
+}
+
+TEST_F(TreeListHeaderTest, TitlesFitUnderALargeThemeFont)
+{
+    // GDK_DPI_SCALE=2 doubles the theme's font before the toolkit starts,
+    // and the renderer's header height grows less than the text: this
+    // program runs itself again under it and checks there.
+    if (!std::getenv(kLargeFontChild)) {
+        const wxString command =
+            wxString::Format("%s=1 GDK_DPI_SCALE=2 /proc/%d/exe --gtest_filter=%s.%s",
+                             kLargeFontChild, static_cast<int>(getpid()),
+                             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name(),
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string output;
+        EXPECT_EQ(TestSupport::Run(command, &output), 0) << output;
+        return;
+    }
+    MakeTree();
+    Settle();
+    int w = 0, textHeight = 0;
+    Header()->GetTextExtent("Key", &w, &textHeight);
+    ASSERT_GT(textHeight, 25) << "the theme font is not the larger one";
+    // The whole text of the titles, with a pixel free above and below.
+    EXPECT_GE(Header()->GetClientSize().GetHeight(), textHeight + 2);
+    EXPECT_EQ(tree->GetMainWindow()->GetPosition().y, Header()->GetSize().GetHeight());
+
+    // No pixel of a title lies on the header's bottom edge: the text is not
+    // cut there.
+    const wxImage shot = Capture(Header());
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    int lowest = -1;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < 200; ++x) {
+            const wxColour p = Pixel(shot, x, y);
+            if (std::abs(p.Red() - text.Red()) + std::abs(p.Green() - text.Green()) +
+                    std::abs(p.Blue() - text.Blue()) < 90)
+                lowest = y;
+        }
+    ASSERT_GE(lowest, 0) << "no title text painted";
+    EXPECT_LT(lowest, shot.GetHeight() - 1);
 }

@@ -1,8 +1,11 @@
 // The keyboard on the tree-list control: the key table on Root{A{a1,a2},B},
 // type-ahead with its 500 ms window, and keys passed on to menu shortcuts.
+#include "CharacterLocale.h"
 #include "KeyInput.h"
 #include "TreeListFixture.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 
 using namespace TestSupport;
@@ -30,6 +33,33 @@ protected:
     {
         tree->SelectItem(item);
         tree->SetCurrentItem(item);
+    }
+    // A new tree: a root and rows with these keys (UTF-8) below it; answers
+    // the root.
+    wxTreeItemId RowsUnderRoot(std::initializer_list<const char*> keys)
+    {
+        tree->DeleteRoot();
+        const wxTreeItemId root = tree->AddRoot("Root");
+        for (const char* key : keys)
+            tree->AppendItem(root, wxString::FromUTF8(key));
+        return root;
+    }
+    // Types `typed` (UTF-8) on the real keyboard as a new search from
+    // `start`, and checks the row it lands on, selected, and the text
+    // sought afterwards. The clock stands still: every key is within 500 ms.
+    void ExpectTypeAhead(const wxTreeItemId& start, const char* typed, const char* lands,
+                         const char* searched)
+    {
+        SCOPED_TRACE(typed);
+        StartAt(start);
+        now += 1000;
+        TypeText(tree->GetMainWindow(), typed);
+        EXPECT_TRUE(WaitFor([&] {
+            return tree->GetMainWindow()->GetFindText() == wxString::FromUTF8(searched) &&
+                   Text(tree->GetCurrentItem()) == lands;
+        }));
+        EXPECT_EQ(Text(tree->GetCurrentItem()), lands);
+        EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
     }
     Small s;
     wxLongLong now = 1000000;
@@ -100,8 +130,19 @@ TEST_F(TreeListKeyboardTest, ExpandAndCollapseKeys)
     EXPECT_FALSE(tree->IsExpanded(s.root));
 }
 
-TEST_F(TreeListKeyboardTest, SpaceFlipsTheSelection)
+TEST_F(TreeListKeyboardTest, SpaceSelectsAndFlipsOnlyInMultipleMode)
 {
+    // One row stays selected without multiple selection.
+    StartAt(s.a1);
+    Key(' ');
+    EXPECT_TRUE(tree->IsSelected(s.a1));
+    EXPECT_EQ(tree->GetSelection(), s.a1);
+    Key(WXK_DOWN, wxMOD_CONTROL);  // moves without selecting
+    Key(' ');
+    EXPECT_EQ(tree->GetSelection(), s.a2);
+    EXPECT_FALSE(tree->IsSelected(s.a1));
+
+    tree->SetWindowStyle(tree->GetMainWindow()->GetWindowStyleFlag() | wxTR_MULTIPLE);
     StartAt(s.a1);
     Key(' ');
     EXPECT_FALSE(tree->IsSelected(s.a1));
@@ -306,12 +347,8 @@ TEST_F(TreeListPageKeyTest, PageKeysMoveOnePageOfRows)
 
 TEST_F(TreeListKeyboardTest, TypeAheadKeepsTheRowItsBeginningFound)
 {
-    // Rows sharing their first letters, typed on the real keyboard; the
-    // clock stands still, so every key of a word is within 500 ms.
-    tree->DeleteRoot();
-    const wxTreeItemId root = tree->AddRoot("Root");
-    for (const char* key : {"apple", "avocado", "banana", "deep", "dicts"})
-        tree->AppendItem(root, key);
+    // Rows sharing their first letters.
+    const wxTreeItemId root = RowsUnderRoot({"apple", "avocado", "banana", "deep", "dicts"});
     wxTreeItemIdValue cookie;
     wxTreeItemId deep = tree->GetFirstChild(root, cookie);
     while (Text(deep) != "deep")
@@ -338,16 +375,75 @@ TEST_F(TreeListKeyboardTest, TypeAheadKeepsTheRowItsBeginningFound)
         // moves on from the row "a" found.
         {"ax", "avocado", "a"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        StartAt(root);
-        now += 1000;  // a new search
-        TypeText(tree->GetMainWindow(), c.typed);
-        EXPECT_TRUE(WaitFor([&] {
-            return tree->GetMainWindow()->GetFindText() == c.searched &&
-                   Text(tree->GetCurrentItem()) == c.lands;
-        }));
-        EXPECT_EQ(Text(tree->GetCurrentItem()), c.lands);
-        EXPECT_EQ(tree->GetSelection(), tree->GetCurrentItem());
+    for (const Case& c : cases)
+        ExpectTypeAhead(root, c.typed, c.lands, c.searched);
+}
+
+namespace
+{
+// The character types in force for the length of a test; the process's own
+// come back afterwards.
+class CharacterTypesFor
+{
+public:
+    explicit CharacterTypesFor(const std::string& name)
+        : m_saved(std::setlocale(LC_CTYPE, nullptr))
+    {
+        m_inForce = std::setlocale(LC_CTYPE, name.c_str()) != nullptr;
     }
+    ~CharacterTypesFor() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
+    bool InForce() const { return m_inForce; }
+
+private:
+    std::string m_saved;
+    bool m_inForce = false;
+};
+}
+
+TEST_F(TreeListKeyboardTest, TypeAheadBeyondAsciiIgnoresLetterCase)
+{
+    // The character types the window program sets for a user whose
+    // environment says plain C.
+    const char* userLocale = std::getenv("LC_ALL");
+    const std::string saved = userLocale ? userLocale : "";
+    setenv("LC_ALL", "C", 1);
+    CharacterTypesFor program(CharacterLocale::FollowUser());
+    if (userLocale)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    ASSERT_TRUE(program.InForce());
+    const wxTreeItemId root = RowsUnderRoot({"\xC3\xA9lan", "lemon", "\xC3\xBC" "ber", "zebra"});
+    tree->Expand(root);
+    Settle();
+
+    struct Case
+    {
+        const char* typed;
+        const char* lands;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "\xC3\xA9lan"},          // é
+        {"\xC3\xA9l", "\xC3\xA9lan"},         // él: not lemon
+        {"\xC3\x89LA", "\xC3\xA9lan"},        // ÉLA
+        {"\xC3\xBC", "\xC3\xBC" "ber"},       // ü
+        {"\xC3\x9C" "B", "\xC3\xBC" "ber"},   // ÜB
+        {"l", "lemon"},
+    };
+    for (const Case& c : cases)
+        ExpectTypeAhead(root, c.typed, c.lands, c.typed);
+}
+
+TEST_F(TreeListKeyboardTest, SpaceWithinTheTypeAheadPauseIsPartOfTheSearch)
+{
+    const wxTreeItemId root = RowsUnderRoot({"my", "my key", "myth"});
+    tree->Expand(root);
+    Settle();
+    ExpectTypeAhead(root, "my k", "my key", "my k");
+
+    // After the pause a space is a space again: the row stays selected.
+    now += 500;
+    PressKey(tree->GetMainWindow(), ' ');
+    EXPECT_EQ(Text(tree->GetSelection()), "my key");
+    EXPECT_EQ(tree->GetMainWindow()->GetFindText(), "my k");
 }

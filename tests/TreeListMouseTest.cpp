@@ -20,6 +20,23 @@ protected:
         Mouse(Main(), wxEVT_LEFT_DOWN, p, modifiers);
         Mouse(Main(), wxEVT_LEFT_UP, p, modifiers);
     }
+    // A click with the real mouse at a point of the item window.
+    void RealClick(const wxPoint& windowPoint)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(Main()->ClientToScreen(windowPoint));
+        Pump();
+        sim.MouseClick();
+        WaitFor([] { return false; }, 100);
+        Settle();
+    }
+    // The centre of the item's expand button, in window coordinates.
+    wxPoint ButtonOf(const wxTreeItemId& item)
+    {
+        wxRect r;
+        tree->GetBoundingRect(item, r);
+        return wxPoint(r.x, r.y + r.height / 2);  // an item's x is its button's centre
+    }
     std::vector<std::string> Selected()
     {
         wxArrayTreeItemIds ids;
@@ -207,14 +224,7 @@ TEST_F(TreeListMouseTest, SingleSelectionKeepsOneRowSelected)
     MakeTree();
     Small s = BuildSmall();
     Settle();
-    wxUIActionSimulator sim;
-    auto realClick = [&](const wxTreeItemId& item) {
-        sim.MouseMove(Main()->ClientToScreen(RowPoint(item, 300)));
-        Pump();
-        sim.MouseClick();
-        WaitFor([&] { return tree->GetCurrentItem() == item && tree->IsSelected(item); });
-        Settle();
-    };
+    auto realClick = [&](const wxTreeItemId& item) { RealClick(RowPoint(item, 300)); };
     realClick(s.a1);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"a1"}));
     PressKey(Main(), WXK_DOWN, wxMOD_CONTROL, [&] { return tree->GetCurrentItem() == s.a2; });
@@ -227,15 +237,118 @@ TEST_F(TreeListMouseTest, SingleSelectionKeepsOneRowSelected)
     EXPECT_EQ(Selected(), (std::vector<std::string>{"a2"}));
     EXPECT_EQ(tree->GetSelection(), s.a2);
 
-    // Space on the selected row leaves none selected; a click selects again.
+    // Space on the selected row keeps it selected: the list is never left
+    // without a selected row.
     PressKey(Main(), ' ', wxMOD_NONE, [&] { return !tree->IsSelected(s.a2); });
-    EXPECT_TRUE(Selected().empty());
-    EXPECT_FALSE(tree->GetSelection().IsOk());
-    realClick(s.a2);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"a2"}));
+    EXPECT_EQ(tree->GetSelection(), s.a2);
 
     // A range asked of a single-selection tree selects its one end.
     tree->SelectItem(s.a, s.b);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"A"}));
     EXPECT_EQ(tree->GetSelection(), s.a);
+}
+
+TEST_F(TreeListMouseTest, CollapsingTheSelectedRowsBranchSelectsTheCollapsedRow)
+{
+    MakeTree();
+    const wxTreeItemId root = tree->AddRoot("Root");
+    const wxTreeItemId grp = tree->AppendItem(root, "grp");
+    for (const char* key : {"apex", "kiwi", "mango"})
+        tree->AppendItem(grp, key);
+    const wxTreeItemId pear = tree->AppendItem(root, "pear");
+    tree->ExpandAll(root);
+    Settle();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId kiwi = tree->GetNextSibling(tree->GetFirstChild(grp, cookie));
+    ASSERT_EQ(Text(kiwi), "kiwi");
+
+    Record({wxEVT_TREE_SEL_CHANGED, wxEVT_TREE_ITEM_COLLAPSED});
+    RealClick(RowPoint(kiwi, 300));
+    ASSERT_EQ(tree->GetSelection(), kiwi);
+    seen.clear();
+    RealClick(ButtonOf(grp));
+    ASSERT_FALSE(tree->IsExpanded(grp));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"grp"}));
+    EXPECT_EQ(tree->GetSelection(), grp);
+    EXPECT_EQ(tree->GetCurrentItem(), grp);
+    // The selection moved before the collapse was announced.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].type, wxEVT_TREE_SEL_CHANGED);
+    EXPECT_EQ(seen[0].item, "grp");
+    EXPECT_EQ(seen[1].type, wxEVT_TREE_ITEM_COLLAPSED);
+
+    // Down goes on from the collapsed row and leaves it closed.
+    PressKey(Main(), WXK_DOWN, wxMOD_NONE, [&] { return tree->GetCurrentItem() == pear; });
+    EXPECT_EQ(tree->GetSelection(), pear);
+    EXPECT_FALSE(tree->IsExpanded(grp));
+}
+
+TEST_F(TreeListMouseTest, KeysAfterCollapsingAnAncestorWorkFromTheCollapsedRow)
+{
+    // A chain 60 levels deep whose last row has a sibling "zeta"; the row at
+    // level 55 is closed with the real mouse while the last row is selected.
+    MakeTree(0x2009, false, wxSize(1270, 500));
+    tree->AddColumn("Key", 1200);
+    std::vector<wxTreeItemId> chain{tree->AddRoot("level 0")};
+    for (int level = 1; level <= 60; ++level)
+        chain.push_back(tree->AppendItem(chain.back(), wxString::Format("level %d", level)));
+    tree->AppendItem(chain[59], "zeta");
+    const wxTreeItemId closed = chain[55];
+
+    struct Case
+    {
+        const char* name;
+        int key;            // a key code, or a letter typed
+        int lands;          // level of the current row afterwards
+        bool reopens;       // the key itself asks to open the closed row
+    };
+    const Case cases[] = {
+        {"Up", WXK_UP, 54, false},
+        {"Left", WXK_LEFT, 54, false},
+        {"Down", WXK_DOWN, 55, false},
+        {"type-ahead z", 'Z', 55, false},
+        {"Right", WXK_RIGHT, 55, true},
+        {"Return", WXK_RETURN, 55, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->ExpandAll(chain[0]);
+        tree->EnsureVisible(chain[60]);
+        Settle();
+        RealClick(RowPoint(chain[60], 1100));
+        ASSERT_EQ(tree->GetSelection(), chain[60]);
+        RealClick(ButtonOf(closed));
+        ASSERT_FALSE(tree->IsExpanded(closed));
+        EXPECT_EQ(tree->GetCurrentItem(), closed);
+        EXPECT_EQ(tree->GetSelection(), closed);
+
+        const wxTreeItemId expected = chain[c.lands];
+        PressKey(Main(), c.key, wxMOD_NONE, [&] {
+            return tree->GetCurrentItem() == expected && tree->IsExpanded(closed) == c.reopens;
+        });
+        EXPECT_EQ(Text(tree->GetCurrentItem()), Text(expected));
+        EXPECT_EQ(tree->GetSelection(), expected);
+        EXPECT_EQ(tree->IsExpanded(closed), c.reopens);
+    }
+}
+
+TEST_F(TreeListMouseTest, ClickRightOfTheLastColumnSelectsTheRow)
+{
+    // The columns end at 540; the window is wider.
+    MakeTree(0x2009, true, wxSize(700, 400));
+    Small s = BuildSmall();
+    Settle();
+    ASSERT_GT(Main()->GetClientSize().GetWidth(), 600);
+    RealClick(RowPoint(s.a1, 600));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"a1"}));
+    EXPECT_EQ(tree->GetCurrentItem(), s.a1);
+    PressKey(Main(), WXK_DOWN, wxMOD_NONE, [&] { return tree->GetCurrentItem() == s.a2; });
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"a2"}));
+
+    // Below the last row a click still selects nothing.
+    wxRect r;
+    tree->GetBoundingRect(s.b, r);
+    RealClick(wxPoint(600, r.y + r.height + 20));
+    EXPECT_TRUE(Selected().empty());
 }

@@ -19,6 +19,8 @@ namespace
 // Scroll bars belong to the item window, borders to the control.
 constexpr long kScrollBits = wxHSCROLL | wxVSCROLL;
 constexpr long kBorderBits = 0x1F000000;
+// Pixels kept free above and below the text of the column titles.
+constexpr int kTitleMargin = 2;
 }
 
 xxTreeListCtrl::xxTreeListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -64,6 +66,10 @@ void xxTreeListCtrl::CalculateAndSetHeaderHeight()
     m_header_win->GetTextExtent(wxT("Hg"), &w, &ownHeight);
     m_header_win->GetTextExtent(wxT("Hg"), &w, &standardHeight, nullptr, nullptr, &standard);
     h += std::max(0, ownHeight - standardHeight);
+    // A large theme font (GDK_DPI_SCALE=2, an 18-point desktop font) grows
+    // the renderer's answer by less than the text: the titles' text always
+    // fits, with a margin above and below.
+    h = std::max(h, ownHeight + 2 * kTitleMargin);
     if (h != m_headerHeight) {
         m_headerHeight = h;
         DoHeaderLayout();

@@ -4,11 +4,13 @@
 #include "xxTreeListMainWindow.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/listbase.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -190,20 +192,13 @@ void xxTreeListHeaderWindow::OnPaint(wxPaintEvent& WXUNUSED(event))
         return;
 
     wxRendererNative& renderer = wxRendererNative::Get();
-    wxImageList* images = m_owner ? m_owner->GetImageList() : nullptr;
     int x = 0;
     for (int i = 0; i < GetColumnCount() && x < w; ++i) {
         const xxTreeListColumnInfo& column = m_columns[i];
         // A column without width takes no space, just as in the rows.
         if (!column.IsShown() || column.GetWidth() <= 0)
             continue;
-        wxHeaderButtonParams params;
-        params.m_labelText = column.GetText();
-        params.m_labelAlignment = column.GetAlignment();
-        params.m_labelFont = GetFont();
-        params.m_labelColour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-        if (column.GetImage() != -1 && images && column.GetImage() < images->GetImageCount())
-            params.m_labelBitmap = images->GetBitmap(column.GetImage());
+        wxHeaderButtonParams params = TitleParams(column);
         renderer.DrawHeaderButton(this, dc, wxRect(x, 0, column.GetWidth(), h),
                                   i == m_hotTrackCol ? int(wxCONTROL_CURRENT) : 0,
                                   wxHDR_SORT_ICON_NONE, &params);
@@ -216,6 +211,37 @@ void xxTreeListHeaderWindow::OnPaint(wxPaintEvent& WXUNUSED(event))
         dc.SetPen(wxPen(*wxBLACK, 2));
         dc.DrawLine(m_currentX, 0, m_currentX, h);
     }
+}
+
+wxHeaderButtonParams xxTreeListHeaderWindow::TitleParams(const xxTreeListColumnInfo& column) const
+{
+    wxHeaderButtonParams params;
+    params.m_labelText = column.GetText();
+    params.m_labelAlignment = column.GetAlignment();
+    params.m_labelFont = GetFont();
+    params.m_labelColour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    wxImageList* images = m_owner ? m_owner->GetImageList() : nullptr;
+    if (column.GetImage() != -1 && images && column.GetImage() < images->GetImageCount())
+        params.m_labelBitmap = images->GetBitmap(column.GetImage());
+    return params;
+}
+
+int xxTreeListHeaderWindow::TitleWidth(int column)
+{
+    if (!IsValidColumn(column))
+        return 0;
+    // The renderer answers the width its title needs when it draws one; it
+    // draws here on a scratch bitmap wide enough for any margins it keeps.
+    wxHeaderButtonParams params = TitleParams(m_columns[column]);
+    int textWidth = 0, textHeight = 0;
+    GetTextExtent(params.m_labelText, &textWidth, &textHeight, nullptr, nullptr,
+                  &params.m_labelFont);
+    const int bitmapWidth = params.m_labelBitmap.IsOk() ? params.m_labelBitmap.GetWidth() : 0;
+    const int room = textWidth + bitmapWidth + 200;
+    wxBitmap scratch(room, std::max(textHeight, 1));
+    wxMemoryDC dc(scratch);
+    return wxRendererNative::Get().DrawHeaderButton(this, dc, wxRect(0, 0, room, textHeight), 0,
+                                                    wxHDR_SORT_ICON_NONE, &params);
 }
 
 void xxTreeListHeaderWindow::OnEraseBackground(wxEraseEvent& WXUNUSED(event))
@@ -327,10 +353,11 @@ void xxTreeListHeaderWindow::OnMouse(wxMouseEvent& event)
         }
     } else if (event.LeftDClick() && hitBorder && m_owner) {
         // On an empty tree the best width is 0; taking it would shrink the
-        // column past the point where its border can be grabbed again.
+        // column past the point where its border can be grabbed again. A
+        // fitted column keeps its whole title in view, also over empty cells.
         const int best = m_owner->GetBestColumnWidth(m_column);
         if (best >= kMinDragWidth)
-            SetColumnWidth(m_column, best);
+            SetColumnWidth(m_column, std::max(best, TitleWidth(m_column)));
         Refresh();
     } else if (event.GetEventType() == wxEVT_MOTION && noButton) {
         // Nothing is remembered right after creation: the first move onto a

@@ -6,6 +6,7 @@
 #include "xxTreeListColumnInfo.h"
 
 #include <wx/cursor.h>
+#include <wx/renderer.h>
 #include <wx/window.h>
 
 #include <vector>
@@ -43,6 +44,10 @@ public:
     void SetColumn(int column, const xxTreeListColumnInfo& info);
     void SetColumnWidth(int column, int width);
 
+    // The width in which the header shows the column's whole title (text
+    // and image), as the header renderer answers it.
+    int TitleWidth(int column);
+
     // Sum of the widths of the shown columns left of `column`.
     int ColumnStart(int column) const;
     // The shown column whose cells span content x, -1 when none.
@@ -58,6 +63,7 @@ public:
 private:
     void Init();
     int ScrollOffset() const;
+    wxHeaderButtonParams TitleParams(const xxTreeListColumnInfo& column) const;
     void RefreshColumn(int column);
     void AdjustOwner();
     void DrawResizeLine();

@@ -275,6 +275,10 @@ private:
     void SetRowAttribute(const wxTreeItemId& item, int column,
                          const std::function<void(wxItemAttr&)>& change);
     xxTreeListItem* DoHitTest(const wxPoint& point, int& flags, int& column);
+    // The row whose line holds content y, both of its ends included.
+    xxTreeListItem* RowAt(int y);
+    // The row on whose line a window point right of the last column lies.
+    xxTreeListItem* RowBesideColumns(const wxPoint& point);
     // The row whose span [y, y + height) holds content y; rows placed.
     xxTreeListItem* RowContaining(int y) const;
     // Where Page Down (down) or Page Up moves the cursor from `current`.
@@ -285,6 +289,8 @@ private:
     bool SelectRunAfter(xxTreeListItem* item, xxTreeListItem* last);
     void MakeCurrent(xxTreeListItem* item);
     void ChangeExpansion(xxTreeListItem* item, bool expand);
+    // Moves the cursor and the selection off the rows a collapse hid.
+    void TakeCursorOutOf(xxTreeListItem* branch);
 
     void PaintExposed(wxDC& dc, int xMainCol, int top, int bottom);
     void PaintItem(xxTreeListItem* item, wxDC& dc, int xMainCol);

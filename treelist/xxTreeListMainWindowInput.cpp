@@ -217,8 +217,7 @@ void xxTreeListMainWindow::Collapse(const wxTreeItemId& id)
     ChangeExpansion(Item(id), false);
 }
 
-// Collapsing leaves the selection, the current item and the descendants'
-// own flags alone.
+// Descendants keep their own flags when their parent collapses.
 void xxTreeListMainWindow::ChangeExpansion(xxTreeListItem* item, bool expand)
 {
     if (!item || !item->HasButton() || item->IsExpanded() == expand)
@@ -230,8 +229,75 @@ void xxTreeListMainWindow::ChangeExpansion(xxTreeListItem* item, bool expand)
         return;
     item->SetCollapsed(!expand);
     SetDirty();
+    if (!expand) {
+        TakeCursorOutOf(item);
+        if (item->IsDeleted())
+            return;
+    }
     event.SetEventType(expand ? wxEVT_TREE_ITEM_EXPANDED : wxEVT_TREE_ITEM_COLLAPSED);
     SendEvent(wxEVT_NULL, nullptr, &event);
+}
+
+// Rows inside a collapsed branch cannot be seen: a cursor left on one made
+// the next key work from a row the user no longer sees, and open the branch
+// again to show where it went; a selection left there showed no row
+// selected. The collapsed row takes the cursor and the selection instead,
+// as in the toolkit's own trees; selected rows elsewhere stay selected.
+void xxTreeListMainWindow::TakeCursorOutOf(xxTreeListItem* branch)
+{
+    auto hidden = [branch](const xxTreeListItem* item) {
+        for (const xxTreeListItem* p = item ? item->GetItemParent() : nullptr; p;
+             p = p->GetItemParent())
+            if (p == branch)
+                return true;
+        return false;
+    };
+    bool selectionHidden = false;
+    std::vector<xxTreeListItem*> stack;
+    for (const auto& child : branch->GetChildren())
+        stack.push_back(child.get());
+    while (!stack.empty() && !selectionHidden) {
+        xxTreeListItem* item = stack.back();
+        stack.pop_back();
+        selectionHidden = item->IsSelected();
+        for (const auto& child : item->GetChildren())
+            stack.push_back(child.get());
+    }
+    if (!selectionHidden && !hidden(m_currentItem))
+        return;
+    if (hidden(m_anchorItem))
+        m_anchorItem = nullptr;
+
+    // A hidden root has no row to take them: then no row is current.
+    xxTreeListItem* target =
+        HasFlag(wxTR_HIDE_ROOT) && branch == m_rootItem.get() ? nullptr : branch;
+    if (selectionHidden || (target && !target->IsSelected())) {
+        wxTreeEvent event(wxEVT_TREE_SEL_CHANGING, 0);
+        event.SetInt(m_currentColumn);
+        event.SetOldItem(wxTreeItemId(m_currentItem));
+        const bool vetoed = Vetoed(SendEvent(wxEVT_NULL, target, &event), event);
+        if (branch->IsDeleted())
+            return;
+        // A vetoed change keeps the selection; the cursor leaves the hidden
+        // rows all the same.
+        if (!vetoed) {
+            for (const auto& child : branch->GetChildren())
+                UnselectBranch(child.get());
+            if (!HasFlag(wxTR_MULTIPLE))
+                Unselect();
+            if (target) {
+                target->SetSelected(true);
+                RefreshRow(target);
+                if (!HasFlag(wxTR_MULTIPLE))
+                    m_selectedItem = target;
+            }
+            event.SetEventType(wxEVT_TREE_SEL_CHANGED);
+            SendEvent(wxEVT_NULL, nullptr, &event);
+            if (branch->IsDeleted())
+                return;
+        }
+    }
+    MakeCurrent(target);
 }
 
 void xxTreeListMainWindow::Toggle(const wxTreeItemId& id)
@@ -325,6 +391,8 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
     const wxPoint pos = event.GetPosition();
     int flags = 0, column = -1;
     xxTreeListItem* hit = Item(HitTest(pos, flags, column));
+    if (!hit && flags == wxTREE_HITTEST_NOWHERE)
+        hit = RowBesideColumns(pos);
     const bool buttonHit = hit && hit->HasButton() && (flags & wxTREE_HITTEST_ONITEMBUTTON);
 
     const bool dragMotion = event.GetEventType() == wxEVT_MOTION &&
@@ -582,7 +650,16 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
             Toggle(cur->GetId());
         break;
     case ' ':
-        SelectItem(wxTreeItemId(cur), wxTreeItemId(), false);
+        // Within the type-ahead pause a space is part of the text sought
+        // ("my key"). Otherwise it flips the row's selection; without
+        // multiple selection it only selects, so that one row always stays
+        // selected.
+        if (IsFindTimerRunning()) {
+            TypeAhead(event, newItem);
+            event.Skip();
+        } else if (multiple || !cur->IsSelected()) {
+            SelectItem(wxTreeItemId(cur), wxTreeItemId(), false);
+        }
         break;
     case '*':
     case WXK_NUMPAD_MULTIPLY:
@@ -692,9 +769,7 @@ void xxTreeListMainWindow::TypeAhead(const wxKeyEvent& event, xxTreeListItem*& n
     // the current row, so that pressing it again steps through the rows.
     auto currentMatches = [&] {
         return m_findText.length() >= 2 && m_currentItem &&
-               GetItemText(wxTreeItemId(m_currentItem), column)
-                       .Left(m_findText.length())
-                       .CmpNoCase(m_findText) == 0;
+               StartsWithNoCase(GetItemText(wxTreeItemId(m_currentItem), column), m_findText);
     };
     wxTreeItemId found;
     for (;;) {

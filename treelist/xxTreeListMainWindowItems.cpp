@@ -590,12 +590,15 @@ wxTreeItemId xxTreeListMainWindow::FindItem(const wxTreeItemId& startId, int col
     while (candidate) {
         if (candidate == start)
             return wxTreeItemId();
-        wxString itemText = GetItemText(candidate->GetId(), column);
-        if (mode & xxTL_MODE_FIND_PARTIAL)
-            itemText = itemText.Left(text.length());
-        const int compared = (mode & xxTL_MODE_FIND_NOCASE) ? itemText.CmpNoCase(text)
-                                                            : itemText.Cmp(text);
-        if (compared == 0)
+        const wxString itemText = GetItemText(candidate->GetId(), column);
+        const bool whole = !(mode & xxTL_MODE_FIND_PARTIAL);
+        bool found;
+        if (mode & xxTL_MODE_FIND_NOCASE)
+            found = (!whole || itemText.length() == text.length()) &&
+                    StartsWithNoCase(itemText, text);
+        else
+            found = whole ? itemText == text : itemText.StartsWith(text);
+        if (found)
             return candidate->GetId();
         candidate = step(candidate);
         if (!candidate && !wrapped) {

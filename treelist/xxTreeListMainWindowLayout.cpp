@@ -334,6 +334,31 @@ xxTreeListItem* xxTreeListMainWindow::RowContaining(int y) const
                                          [this](const xxTreeListItem* item) { return RowHeight(item); });
 }
 
+xxTreeListItem* xxTreeListMainWindow::RowAt(int y)
+{
+    PlaceRows();
+    // Both ends of a row belong to it; on the line between two rows the
+    // upper one is found first.
+    xxTreeListItem* item = RowContaining(y - 1);
+    if (!item)
+        item = RowContaining(y);
+    return item && y >= item->m_y ? item : nullptr;
+}
+
+// The strip right of the last column, inside the window, belongs to the row
+// whose line it continues: a click there selects that row, as a click on its
+// cells does, instead of leaving the list without a current row.
+xxTreeListItem* xxTreeListMainWindow::RowBesideColumns(const wxPoint& point)
+{
+    xxTreeListHeaderWindow* header = Header();
+    const wxSize size = GetClientSize();
+    if (!header || !m_rootItem || point.x < 0 || point.x >= size.x || point.y < 0 ||
+        point.y >= size.y)
+        return nullptr;
+    const wxPoint p = CalcUnscrolledPosition(point);
+    return p.x > header->GetTotalWidth() ? RowAt(p.y) : nullptr;
+}
+
 // A page key moves by one page of rows: first to the last (first) row that
 // lies wholly between the window's top and bottom edges, and from there one
 // window height further. Only the rows' heights count: a window scrolled
@@ -393,13 +418,8 @@ xxTreeListItem* xxTreeListMainWindow::DoHitTest(const wxPoint& p, int& flags, in
     xxTreeListHeaderWindow* header = Header();
     if (!header || !m_rootItem || p.x > header->GetTotalWidth())
         return nullptr;
-    PlaceRows();
-    // Both ends of a row belong to it; on the line between two rows the
-    // upper one is found first.
-    xxTreeListItem* item = RowContaining(p.y - 1);
+    xxTreeListItem* item = RowAt(p.y);
     if (!item)
-        item = RowContaining(p.y);
-    if (!item || p.y < item->m_y)
         return nullptr;
 
     column = header->ColumnAt(p.x);

@@ -5,6 +5,7 @@
 #include <wx/treebase.h>
 
 #include <algorithm>
+#include <cwctype>
 
 namespace xxTreeListShared
 {
@@ -34,6 +35,24 @@ inline wxString VisiblePart(const wxString& text, int width)
 {
     const size_t most = 2 * static_cast<size_t>(std::max(width, 0)) + 64;
     return text.length() > most ? text.Left(most) : text;
+}
+
+// Whether `text` begins with `prefix`, letter case aside, for every
+// alphabet: each character is folded through its upper and then its lower
+// case in the user's locale, which also matches pairs whose lower cases
+// differ (the final sigma, the long s).
+inline bool StartsWithNoCase(const wxString& text, const wxString& prefix)
+{
+    if (prefix.length() > text.length())
+        return false;
+    auto fold = [](wxUniChar c) {
+        return std::towlower(std::towupper(static_cast<wint_t>(c.GetValue())));
+    };
+    auto t = text.begin();
+    for (auto p = prefix.begin(); p != prefix.end(); ++p, ++t)
+        if (*p != *t && fold(*p) != fold(*t))
+            return false;
+    return true;
 }
 
 inline int AddSpacing(int height)

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
 namespace TestSupport
 {
 bool WaitFor(const std::function<bool()>& done, int ms)
@@ -43,12 +47,61 @@ bool PressKey(wxWindow* target, int key, int modifiers, const std::function<bool
     return true;
 }
 
+namespace
+{
+// Binds the keysym of a Latin-1 character (the keysym is the code) to a key
+// that has no symbols, on both levels, unless some key already gives it.
+// The binding stays for the rest of the run: the toolkit reads the key
+// mapping again when it changes and may translate a key press late.
+bool GiveKeyTo(wxChar character)
+{
+    const KeySym symbol = static_cast<KeySym>(character);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool bound = XKeysymToKeycode(display, symbol) != 0;
+    int first = 0, last = 0, perKey = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1,
+                                      &perKey);
+    for (int code = last; !bound && map && code >= first; --code) {
+        const KeySym* symbols = map + (code - first) * perKey;
+        if (std::all_of(symbols, symbols + perKey, [](KeySym s) { return s == NoSymbol; })) {
+            KeySym both[2] = {symbol, symbol};
+            XChangeKeyboardMapping(display, code, 2, both, 1);
+            bound = true;
+        }
+    }
+    if (map)
+        XFree(map);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return bound;
+}
+}
+
 void TypeText(wxWindow* target, const char* text)
 {
+    const wxString characters = wxString::FromUTF8(text);
+    for (const wxUniChar c : characters) {
+        if (!c.IsAscii()) {
+            EXPECT_TRUE(c.GetValue() <= 0xFF && GiveKeyTo(c.GetValue()))
+                << "no key can type U+" << std::hex << c.GetValue();
+        }
+    }
+    // The toolkit reads the new key mapping from its events.
+    Pump();
     if (!FocusForKeys(target))
         return;
     wxUIActionSimulator sim;
-    sim.Text(text);
+    for (const wxUniChar c : characters) {
+        if (c.IsAscii()) {
+            const char ascii[2] = {static_cast<char>(c.GetValue()), '\0'};
+            sim.Text(ascii);
+        } else {
+            sim.Char(static_cast<int>(c.GetValue()));
+        }
+    }
     WaitFor([] { return false; }, 200);
 }
 }

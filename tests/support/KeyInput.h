@@ -26,6 +26,9 @@ bool FocusForKeys(wxWindow* target);
 bool PressKey(wxWindow* target, int key, int modifiers = wxMOD_NONE,
               const std::function<bool()>& done = {});
 
-// Types `text` (plain characters) into the focused window.
+// Types `text` (UTF-8) into `target`, which receives the focus first. The
+// virtual display's keyboard has keys for ASCII only: a Latin-1 character
+// beyond it (é, Ü) is given a free key of its own first, as a user's
+// keyboard layout has one, and then typed through the toolkit as any key.
 void TypeText(wxWindow* target, const char* text);
 }
