@@ -119,5 +119,6 @@ bool CMyEditor::NewFile(const std::function<bool()>& save)
     // never-loaded document it is XML.
     m_filename.clear();
     m_format = PLIST_FILE_XML;
+    m_plist.ForgetValuesRead();
     return true;
 }

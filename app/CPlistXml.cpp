@@ -2,6 +2,7 @@
 
 #include "BinaryPlistWriter.h"
 #include "FileWriter.h"
+#include "KeptValues.h"
 #include "PlistDepth.h"
 #include "PlistLibrary.h"
 #include "XmlPlistWriter.h"
@@ -145,14 +146,16 @@ CPlistXml::CPlistXml() : m_messages([]() -> MessageSink& {
 {
 }
 
-const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
+const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newDocument)
 {
     std::string text;
-    if (IsBinary(data, length)) {
+    PlistLibrary::Document read;
+    const bool binary = IsBinary(data, length);
+    if (binary) {
         // The reader refuses a document nested too deep for the library's
         // stack, and one whose text it would cut.
-        const PlistLibrary::Document document = PlistLibrary::Read(data, length);
-        XmlPlistWriter::Output xml = XmlPlistWriter::Write(document, XmlPlistWriter::Purpose::Editor);
+        read = PlistLibrary::Read(data, length);
+        XmlPlistWriter::Output xml = XmlPlistWriter::Write(read, XmlPlistWriter::Purpose::Editor);
         if (!xml.Ok()) {
             // An empty text would look like a valid, empty document.
             m_messages.Show("Invalid plist.");
@@ -171,7 +174,17 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length)
     copy.get()[length] = '\0';
     m_xml = std::move(copy);
     m_xmlLength = length;
+    // XML text of the same document (the List View's) keeps the values read
+    // before; an XML file holds every value in its text.
+    if (binary || newDocument)
+        m_read = std::move(read);
     return m_xml.get();
+}
+
+void CPlistXml::KeepValuesRead(PlistLibrary::Document& document) const
+{
+    if (m_read)
+        KeptValues::Keep(document, m_read);
 }
 
 const char* CPlistXml::LoadFile(const wxString& path, int* format)
@@ -182,7 +195,7 @@ const char* CPlistXml::LoadFile(const wxString& path, int* format)
         return nullptr;
     if (format)
         *format = IsBinary(bytes.data(), bytes.size()) ? PLIST_FILE_BINARY : PLIST_FILE_XML;
-    return TakeBytes(bytes.data(), bytes.size());
+    return TakeBytes(bytes.data(), bytes.size(), true);
 }
 
 bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int format)
@@ -215,7 +228,7 @@ const char* CPlistXml::SetData(const char* data, std::size_t length)
     m_xml.reset();
     if (!data || length == 0)
         return nullptr;
-    return TakeBytes(data, length);
+    return TakeBytes(data, length, false);
 }
 
 std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char* xml,
@@ -232,6 +245,7 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
         m_messages.Show(why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why));
         return 0;
     }
+    KeepValuesRead(document);
     const Serialised out = Serialise(document, format);
     if (out.length == 0) {
         // A document the form cannot hold whole.
@@ -265,5 +279,11 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         m_messages.Show(InvalidPlist(path, why));
         return false;
     }
-    return WriteDocument(path, document, format, m_messages);
+    KeepValuesRead(document);
+    if (!WriteDocument(path, document, format, m_messages))
+        return false;
+    // What the file holds now is what later saves keep.
+    if (m_read)
+        m_read = std::move(document);
+    return true;
 }

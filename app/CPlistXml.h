@@ -5,6 +5,7 @@
 #include "MessageSink.h"
 #include "PlistFileFormat.h"
 #include "PlistHandles.h"
+#include "PlistLibrary.h"
 
 #include <wx/string.h>
 
@@ -50,11 +51,22 @@ public:
     // give them.
     bool ConvertFile(const wxString& input, const wxString& output, int format);
 
+    // The document's text is new and holds every value itself (a new
+    // document): nothing read before is kept.
+    void ForgetValuesRead() { m_read = PlistLibrary::Document(); }
+
 private:
-    // Turns read bytes into the text kept in m_xml.
-    const char* TakeBytes(const char* data, std::size_t length);
+    // Turns read bytes into the text kept in m_xml; `newDocument`: they
+    // are another document than the one before.
+    const char* TakeBytes(const char* data, std::size_t length, bool newDocument);
+    // Puts back into `document`, read from the text, the values read from
+    // the binary form that the text shows only in part.
+    void KeepValuesRead(PlistLibrary::Document& document) const;
 
     CBuffer m_xml;
     std::size_t m_xmlLength = 0;
     MessageSink& m_messages;
+    // The document as read from the binary form, whose values its text
+    // cannot show whole (KeptValues); none for XML.
+    PlistLibrary::Document m_read;
 };

@@ -12,7 +12,7 @@ PACKAGES=(
 )
 # Only the test and benchmark runs need these.
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(imagemagick ghostscript poppler-utils libplist-utils x11-utils xdotool python3 locales)
+  PACKAGES+=(imagemagick ghostscript poppler-utils libplist-utils x11-utils xdotool python3 locales tzdata)
 fi
 # The fuzz targets need clang and its libFuzzer runtime.
 if [ "${1:-}" = "--fuzz" ]; then

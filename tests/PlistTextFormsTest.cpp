@@ -5,11 +5,11 @@
 // Encodings XML allows, UIDs, old dates, the sign of zero and characters
 // the XML form cannot hold.
 #include "PlistFixtures.h"
+#include "Plistlib.h"
 #include "TestSupport.h"
 
 #include <wx/filename.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,73 +49,18 @@ open(out + '/forms.plist', 'w').write('<plist version="1.0"><dict><key/><string>
     '<key>date</key><date>2020-01-02<!-- another -->T03:04:05Z</date></dict></plist>')
 )";
 
-// Reads pairs "input output" from standard input and prints, for each, SAME
-// when plistlib reads the same document from both or what differs. Through
-// the XML form (mode 1) a date keeps its whole second, and in an XML file
-// (mode 2) a UID is the dictionary that stands for it; reals compare with
-// their sign.
-const char kCompare[] = R"(import datetime, math, plistlib, sys
-def xmlish(v, mode):
-    if isinstance(v, plistlib.UID) and mode == 2: return {'CF$UID': v.data}
-    if isinstance(v, datetime.datetime) and mode: return v.replace(microsecond=0)
-    if isinstance(v, dict): return {k: xmlish(x, mode) for k, x in v.items()}
-    if isinstance(v, list): return [xmlish(x, mode) for x in v]
-    return v
-def same(a, b):
-    if type(a) is not type(b): return False
-    if isinstance(a, float): return a == b and math.copysign(1, a) == math.copysign(1, b) or a != a and b != b
-    if isinstance(a, dict): return sorted(a) == sorted(b) and all(same(a[k], b[k]) for k in a)
-    if isinstance(a, list): return len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
-    return a == b
-for line in sys.stdin:
-    source, output, mode = line.split()
-    try:
-        expected = xmlish(plistlib.load(open(source, 'rb')), int(mode))
-        got = plistlib.load(open(output, 'rb'))
-    except Exception as e:
-        print('ERROR', type(e).__name__, str(e).replace('\n', ' ')); continue
-    print('SAME' if same(expected, got) else 'DIFF %r %r' % (expected, got))
-)";
-
 class PlistTextForms : public GuiTest
 {
 protected:
-    void SetUp() override
-    {
-        WriteFile(dir.File("make.py"), kMakeInputs);
-        WriteFile(dir.File("compare.py"), kCompare);
-        ASSERT_EQ(TestSupport::Run("python3 '" + dir.File("make.py") + "' '" + dir.Path() + "'"), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(RunPython(kMakeInputs, dir.Path())); }
 
     // Converts `input` to `output` with `option` in the environment `env`.
     int Convert(const wxString& env, const char* option, const wxString& input, const wxString& output,
                 std::string* err = nullptr)
     {
-        return TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" + ProgramPath() + "' " + option + " '" +
-                       dir.File(input) + "' '" + dir.File(output) + "'",
-                   err);
-    }
-
-    // plistlib's verdicts on pairs of files: SAME or what differs.
-    std::vector<std::string> Compare(const std::vector<std::pair<std::string, std::string>>& pairs)
-    {
-        std::string input;
-        for (const auto& [source, output] : pairs) {
-            // Only binary to binary keeps what XML cannot spell.
-            const char* mode = output.back() == 'x' ? " 2\n"
-                               : output.find('x', source.size()) != std::string::npos ? " 1\n"
-                                                                                      : " 0\n";
-            input += dir.File(source).utf8_string() + " " + dir.File(output).utf8_string() + mode;
-        }
-        WriteFile(dir.File("pairs.txt"), input);
-        EXPECT_EQ(TestSupport::Run("python3 '" + dir.File("compare.py") + "' < '" + dir.File("pairs.txt") + "' > '" +
-                      dir.File("verdicts.txt") + "'"),
-                  0);
-        std::vector<std::string> verdicts;
-        std::istringstream lines(ReadFile(dir.File("verdicts.txt")));
-        for (std::string line; std::getline(lines, line);)
-            verdicts.push_back(line);
-        return verdicts;
+        return TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" + ProgramPath() + "' " +
+                                    option + " '" + dir.File(input) + "' '" + dir.File(output) + "'",
+                                err);
     }
 
     // A locale whose decimal mark is a comma, built for this test; empty
@@ -146,7 +91,7 @@ TEST_F(PlistTextForms, EveryDocumentGoesBothWaysAsPlistlibReadsIt)
         environments.push_back(comma);
     for (const wxString& env : environments) {
         SCOPED_TRACE(env.empty() ? "the test machine's locale" : env.utf8_string());
-        std::vector<std::pair<std::string, std::string>> pairs;
+        std::vector<PlistPair> pairs;
         for (const char* input : inputs) {
             SCOPED_TRACE(input);
             const std::string name(input);
@@ -155,19 +100,22 @@ TEST_F(PlistTextForms, EveryDocumentGoesBothWaysAsPlistlibReadsIt)
             std::string err;
             EXPECT_EQ(Convert(env, "-x", name, name + ".x", &err), xmlCannot ? 255 : 0) << err;
             EXPECT_EQ(Convert(env, "-b", name, name + ".b", &err), 0) << err;
-            pairs.emplace_back(name, name + ".b");
+            // Binary to binary keeps every value; through the XML form a date
+            // keeps its whole second, and an XML file shows a UID as the
+            // dictionary that stands for it.
+            pairs.push_back({dir.File(name), dir.File(name + ".b"), Survives::All});
             if (xmlCannot)
                 continue;
             EXPECT_EQ(Convert(env, "-b", name + ".x", name + ".xb", &err), 0) << err;
             EXPECT_EQ(Convert(env, "-x", name + ".b", name + ".bx", &err), 0) << err;
-            pairs.emplace_back(name, name + ".x");
-            pairs.emplace_back(name, name + ".xb");
-            pairs.emplace_back(name, name + ".bx");
+            pairs.push_back({dir.File(name), dir.File(name + ".x"), Survives::AsXmlFile});
+            pairs.push_back({dir.File(name), dir.File(name + ".xb"), Survives::ThroughXml});
+            pairs.push_back({dir.File(name), dir.File(name + ".bx"), Survives::AsXmlFile});
         }
-        const std::vector<std::string> verdicts = Compare(pairs);
+        const std::vector<std::string> verdicts = PlistlibCompare(pairs);
         ASSERT_EQ(verdicts.size(), pairs.size());
         for (std::size_t i = 0; i < pairs.size(); ++i)
-            EXPECT_EQ(verdicts[i], "SAME") << pairs[i].second;
+            EXPECT_EQ(verdicts[i], "SAME") << pairs[i].actual.utf8_string();
 
         // What the XML form spells: four-digit years, the sign of zero,
         // numbers with a point, a date's whole second, UTF-8 declared.

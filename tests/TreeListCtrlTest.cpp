@@ -508,7 +508,8 @@ TEST_F(TreeListCtrlTest, AnOwnerThatHandlesAScrollStopsIt)
         sim.MouseMove(main->GetScreenPosition() + wxPoint(size.x - 4, y));
         Pump();
         sim.MouseClick();
-        WaitFor([&] { return scrolls > 0 && (handle || main->GetScrollOffsetY() > 0); });
+        // GTK answers a click in the bar late on a busy machine.
+        WaitFor([&] { return scrolls > 0 && (handle || main->GetScrollOffsetY() > 0); }, 5000);
         Settle();
     };
     clickTrough(client.y - 20);

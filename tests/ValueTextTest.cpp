@@ -85,6 +85,10 @@ TEST(ValueTextTest, Reals)
         {"-", "1", Verdict::NotNumber, ""},
         {"", "1", Verdict::NotNumber, ""},
         {"1.0", "1", Verdict::Unchanged, ""},
+        // The sign of zero is a change.
+        {"0", "-0.0", Verdict::Store, "0"},
+        {"-0.0", "0", Verdict::Store, "-0.0"},
+        {"-0", "-0.0", Verdict::Unchanged, ""},
         {"0.10", "0.10000000000000001", Verdict::Unchanged, ""},
         {"340282347000000000000000000000000000000", "1", Verdict::Store,
          "340282347000000000000000000000000000000"},
@@ -182,8 +186,50 @@ TEST_F(BerlinTime, LocalToUtcUsesTheRulesOfThatDate)
     };
     for (const auto& c : cases) {
         wxString utc = "untouched";
-        const bool ok = ValueText::LocalToUtc(c.local, &utc);
+        const bool ok = ValueText::LocalToUtc(c.local, "", &utc);
         EXPECT_EQ(ok, *c.utc != 0) << c.local;
         EXPECT_EQ(utc, ok ? wxString(c.utc) : wxString("untouched")) << c.local;
     }
+}
+
+TEST(ValueTextTest, AnEditInTheRepeatedHourKeepsTheReadingItHad)
+{
+    // When the clocks go back, an hour of local times exists twice. A date
+    // in the second one, raised by a minute, moved 59 minutes back: the
+    // conversion took the daylight-saving reading.
+    const struct
+    {
+        const char* zone;
+        const char* previous;
+        const char* local;
+        const char* utc;
+    } cases[] = {
+        {"Europe/Berlin", "2021-10-31T01:30:00Z", "2021-10-31 02:31:00", "2021-10-31T01:31:00Z"},
+        {"Europe/Berlin", "2021-10-31T00:30:00Z", "2021-10-31 02:31:00", "2021-10-31T00:31:00Z"},
+        {"America/New_York", "2021-11-07T06:30:00Z", "2021-11-07 01:31:00", "2021-11-07T06:31:00Z"},
+        {"America/New_York", "2021-11-07T05:30:00Z", "2021-11-07 01:31:00", "2021-11-07T05:31:00Z"},
+        // Half an hour of daylight saving.
+        {"Australia/Lord_Howe", "2021-04-03T15:10:00Z", "2021-04-04 01:41:00", "2021-04-03T15:11:00Z"},
+        {"Australia/Lord_Howe", "2021-04-03T14:40:00Z", "2021-04-04 01:41:00", "2021-04-03T14:41:00Z"},
+        // A time skipped when the clocks go forward stands for the time it
+        // would be in the previous value's reading.
+        {"Europe/Berlin", "2021-03-28T00:30:00Z", "2021-03-28 02:30:00", "2021-03-28T01:30:00Z"},
+    };
+    const char* tz = std::getenv("TZ");
+    const std::string saved = tz ? tz : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.previous);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        wxString shown;
+        ASSERT_TRUE(ValueText::UtcToLocal(c.previous, &shown));
+        wxString utc;
+        ASSERT_TRUE(ValueText::LocalToUtc(c.local, c.previous, &utc));
+        EXPECT_EQ(utc, c.utc) << "shown as " << shown;
+    }
+    if (tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

@@ -114,16 +114,23 @@ void CMyTreeList::EditDate(const wxTreeItemId& row, wxXmlNode* node, const wxStr
                            const wxString& value)
 {
     // The pickers cannot show a date that does not read as one.
+    const wxString stored = node->GetType() == wxXML_ELEMENT_NODE ? node->GetNodeContent() : node->GetContent();
     ValueText::Fields fields;
-    if (!ValueText::ParseLocal(value, &fields))
+    if (!ValueText::ParseLocal(value, &fields)) {
+        // A date of the document's form that is no local date lies past
+        // the year 9999 here.
+        if (ValueText::ParseUtc(stored, &fields))
+            UserMessage::Show("The date " + stored + " is past the year 9999 in local time, which the date "
+                                                     "picker cannot show. Change it in the XML View.");
         return;
+    }
     const unsigned generation = m_generation;
     CDlgDateEntry dialog(this, key, key, value);
     if (dialog.ShowModal() != wxID_OK || generation != m_generation)
         return;
     const wxString typed = dialog.GetValue();
     wxString utc, shown;
-    if (typed == value || !ValueText::LocalToUtc(typed, &utc))
+    if (typed == value || !ValueText::LocalToUtc(typed, stored, &utc))
         return;
     // A local time that does not exist (skipped by a daylight-saving change)
     // is stored as the time it stands for; the row shows what was stored.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <locale.h>
@@ -127,7 +128,8 @@ Checked CheckReal(const wxString& typed, const wxString& old)
     if (!IsSignedDigits(digits) || dot == 0 || dot + 1 == static_cast<int>(typed.length()))
         return {Verdict::NotNumber, wxString()};
     const double value = CDouble(typed);
-    if (value == previous)
+    // 0 over -0.0 is a change: the sign is the user's to set.
+    if (value == previous && std::signbit(value) == std::signbit(previous))
         return {Verdict::Unchanged, wxString()};
     if (value < -3.40282347e+38 || value > 3.40282347e+38)
         return {Verdict::OutOfRange, wxString()};
@@ -158,10 +160,15 @@ bool ParseLocal(const wxString& local, Fields* out)
     return ReadPattern(local, "dddd-dd-dd dd:dd:dd", out);
 }
 
+bool ParseUtc(const wxString& utc, Fields* out)
+{
+    return ReadPattern(utc, "dddd-dd-ddTdd:dd:ddZ", out);
+}
+
 bool UtcToLocal(const wxString& utc, wxString* out)
 {
     Fields f;
-    if (!ReadPattern(utc, "dddd-dd-ddTdd:dd:ddZ", &f))
+    if (!ParseUtc(utc, &f))
         return false;
     std::tm tm = ToTm(f);
     const std::time_t t = timegm(&tm);
@@ -172,17 +179,50 @@ bool UtcToLocal(const wxString& utc, wxString* out)
     return true;
 }
 
-bool LocalToUtc(const wxString& local, wxString* out)
+bool LocalToUtc(const wxString& local, const wxString& previousUtc, wxString* out)
 {
     Fields f;
     if (!ParseLocal(local, &f))
         return false;
+    // Whether the previous value was read in daylight-saving time: of the
+    // two readings of a local time repeated when the clocks go back, the
+    // edit keeps that one.
+    int previousDst = -1;
+    Fields p;
+    if (ParseUtc(previousUtc, &p)) {
+        std::tm tm = ToTm(p);
+        const std::time_t t = timegm(&tm);
+        std::tm reading{};
+        if (localtime_r(&t, &reading))
+            previousDst = reading.tm_isdst;
+    }
     // mktime applies the rules in force on that date, so a date across a
-    // daylight-saving change converts with its own offset.
-    std::tm tm = ToTm(f);
-    const std::time_t t = std::mktime(&tm);
+    // daylight-saving change converts with its own offset. A time that
+    // exists twice has a reading with and one without daylight-saving time;
+    // a time skipped when the clocks go forward has none, and is taken as
+    // the time it stands for in the previous value's reading.
+    std::time_t chosen = static_cast<std::time_t>(-1);
+    int readings = 0;
+    for (int dst = 0; dst <= 1; ++dst) {
+        std::tm tm = ToTm(f);
+        tm.tm_isdst = dst;
+        const std::time_t t = std::mktime(&tm);
+        std::tm back{};
+        if (t == static_cast<std::time_t>(-1) || !localtime_r(&t, &back) || back.tm_isdst != dst ||
+            back.tm_year != f.year - 1900 || back.tm_mon != f.month - 1 || back.tm_mday != f.day ||
+            back.tm_hour != f.hour || back.tm_min != f.minute || back.tm_sec != f.second)
+            continue;
+        if (readings == 0 || dst == previousDst)
+            chosen = t;
+        ++readings;
+    }
+    if (readings == 0) {
+        std::tm tm = ToTm(f);
+        tm.tm_isdst = previousDst;
+        chosen = std::mktime(&tm);
+    }
     std::tm utc{};
-    if (!gmtime_r(&t, &utc))
+    if (!gmtime_r(&chosen, &utc))
         return false;
     *out = Format(utc, "T", "Z");
     return true;

@@ -36,8 +36,11 @@ Checked CheckInteger(const wxString& typed, const wxString& old);
 // "%Y-%m-%d %H:%M:%S" in local time. Both conversions use the time-zone rules
 // of the date itself (daylight saving included). They return false, leaving
 // `out` alone, when the text is not a valid date of its form.
+// A local time that exists twice (the hour repeated when daylight saving
+// ends) is taken in the reading `previousUtc` had, so that an edit moves the
+// stored instant by exactly what the user changed.
 bool UtcToLocal(const wxString& utc, wxString* out);
-bool LocalToUtc(const wxString& local, wxString* out);
+bool LocalToUtc(const wxString& local, const wxString& previousUtc, wxString* out);
 
 // The fields of a local date text "%Y-%m-%d %H:%M:%S"; false when it is not
 // one. Months count from 1.
@@ -46,4 +49,6 @@ struct Fields
     int year, month, day, hour, minute, second;
 };
 bool ParseLocal(const wxString& local, Fields* out);
+// The same for a document's date "%Y-%m-%dT%H:%M:%SZ".
+bool ParseUtc(const wxString& utc, Fields* out);
 }
