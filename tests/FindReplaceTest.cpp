@@ -372,10 +372,7 @@ TEST_F(FindReplaceTest, MessagesRepeatALongSearchTextShortened)
     Pump();
     dialog = editor->FindDialog();
     ASSERT_NE(dialog, nullptr);
-    wxTextCtrl* field = nullptr;
-    for (wxWindow* child : dialog->GetChildren())
-        if (!field)
-            field = dynamic_cast<wxTextCtrl*>(child);
+    wxTextCtrl* field = SearchField(dialog);
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject(text));

@@ -227,10 +227,7 @@ TEST_F(ListViewSearchTest, NotFoundRepeatsALongSearchTextShortened)
     Pump();
     wxFindReplaceDialog* find = tree->FindDialog();
     ASSERT_NE(find, nullptr);
-    wxTextCtrl* field = nullptr;
-    for (wxWindow* child : find->GetChildren())
-        if (!field)
-            field = dynamic_cast<wxTextCtrl*>(child);
+    wxTextCtrl* field = SearchField(find);
     ASSERT_NE(field, nullptr);
     const wxString text(700, 'q');
     field->ChangeValue(text);
