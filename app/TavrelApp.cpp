@@ -13,9 +13,28 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace
 {
 std::vector<std::string> g_processArguments;
+
+// What ends the program from outside: a logout or `kill` (SIGTERM), the
+// terminal going away (SIGHUP), Ctrl+C in it (SIGINT).
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Runs in the event loop (a side window's modal loop too), where the
+// toolkit turns a signal it caught into this call, so files may go. The
+// copies of the document's values go, then the program ends as the signal
+// would have ended it, asking nothing: there may be no one to answer.
+void EndOnSignal(int signal)
+{
+    HandOverFile::RemovePrivateFolder();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    _exit(128 + signal);
+}
 }
 
 void TavrelApp::SetProcessArguments(std::vector<std::string> raw)
@@ -50,8 +69,21 @@ bool TavrelApp::OnInit()
         m_conversionStatus = line.RunWithoutWindow(MessageBoxes());
         return true;
     }
+    EndCleanlyOnSignals(true);
     CreateMainWindow(line.file);
     return true;
+}
+
+void TavrelApp::EndCleanlyOnSignals(bool on)
+{
+    for (const int signal : kEndingSignals) {
+        // A signal the user had us ignore (nohup, a background job) stays
+        // ignored.
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        SetSignalHandler(signal, on ? EndOnSignal : SIG_DFL);
+    }
 }
 
 void TavrelApp::CreateMainWindow(const wxString& file)
@@ -85,6 +117,9 @@ int TavrelApp::OnExit()
 {
     // Copies of the document's values must not outlive the program.
     HandOverFile::RemovePrivateFolder();
+    // No event loop runs from here on to take a signal: it ends us at once.
+    if (!m_ranCommandLine)
+        EndCleanlyOnSignals(false);
     PrintSettings::Destroy();
     SettingsStore::Destroy();
     return 0;

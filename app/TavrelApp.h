@@ -32,6 +32,9 @@ public:
 private:
     // Builds the main window and opens `file` in it when one was given.
     void CreateMainWindow(const wxString& file);
+    // Whether SIGTERM, SIGHUP and SIGINT remove the private temporary folder
+    // before they end the program (on), or end it at once (off).
+    void EndCleanlyOnSignals(bool on);
 
     wxString m_tempFolder;
     bool m_ranCommandLine = false;

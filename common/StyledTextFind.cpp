@@ -3,6 +3,7 @@
 #include "StyledTextCommands.h"
 
 #include "ModelessWindow.h"
+#include "UserMessage.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -52,7 +53,7 @@ void StyledTextCommands::OnFindDialogClose(wxFindDialogEvent&)
 
 void StyledTextCommands::ShowNotFound()
 {
-    Report(_("Not found: ") + m_findText, _("Result"));
+    Report(_("Not found: ") + UserMessage::Shortened(m_findText), _("Result"));
 }
 
 void StyledTextCommands::TakeFindOptions(const wxFindDialogEvent& event)
@@ -228,7 +229,8 @@ void StyledTextCommands::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     int end = -1;
     // An empty search text matches everywhere and nowhere: no match.
     if (m_findText.empty() || Search(0, GetTextLength(), &end) < 0) {
-        Report(wxString::Format(_("No match found for \"%s\""), m_findText), _("Replace"));
+        Report(wxString::Format(_("No match found for \"%s\""), UserMessage::Shortened(m_findText)),
+               _("Replace"));
         return;
     }
     // A read-only text cannot change.

@@ -38,4 +38,21 @@ bool ConfirmSaveChanges(bool modified, const wxString& caption, const std::funct
         return false;
     }
 }
+
+wxString Shortened(const wxString& text)
+{
+    const wxString ellipsis(L"\u2026");
+    const bool tooLong = text.length() > kShortenedChars;
+    const std::size_t end = tooLong ? kShortenedChars - 1 : text.length();
+    int lines = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        // A line ends with LF, CR or CR LF, and is cut before it.
+        const wxUniChar c = text[i];
+        if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n')
+            continue;
+        if ((c == '\n' || c == '\r') && ++lines > kShortenedLines)
+            return text.Left(i > 0 && c == '\n' && text[i - 1] == '\r' ? i - 1 : i) + ellipsis;
+    }
+    return tooLong ? text.Left(end) + ellipsis : text;
+}
 }

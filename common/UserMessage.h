@@ -4,6 +4,7 @@
 #include <wx/string.h>
 #include <wx/defs.h>
 
+#include <cstddef>
 #include <functional>
 
 class wxWindow;
@@ -25,4 +26,14 @@ bool ConfirmSaveChanges(bool modified, const wxString& caption, const std::funct
 
 // True once the toolkit's GUI is up and message boxes can be shown.
 bool HasDisplay();
+
+// The most characters and lines of a text the user gave (a search text)
+// that a message repeats.
+constexpr std::size_t kShortenedChars = 60;
+constexpr int kShortenedLines = 3;
+// `text` as a message repeats it: a longer one is cut to its first
+// kShortenedChars characters (the ellipsis "\u2026" that ends it included)
+// or kShortenedLines lines, so that the box fits on the screen whatever was
+// typed or pasted.
+wxString Shortened(const wxString& text);
 }

@@ -5,6 +5,7 @@
 #include "CEditorBase.h"
 #include "CMyTextEditor.h"
 #include "CPlistXml.h"
+#include "CraftedImages.h"
 #include "HandOverFile.h"
 #include "HexEditorDialog.h"
 #include "TavrelDialog.h"
@@ -306,6 +307,9 @@ TEST_F(CEditorBaseTest, EachContentOpensItsWindowAndFailedProbesStayQuiet)
                                        SamplePlistXml().size(), PLIST_FILE_BINARY));
     }
     WriteFile(dir.File("broken-picture"), Bytes(kPng, 64, '\x07'));
+    // 162 bytes that would take the decoder 900 MB.
+    WriteFile(dir.File("huge-picture"),
+              CraftedImages::ZeroJpeg(10000, 10000, true, {{1, 1}, {1, 1}, {1, 1}}));
     WriteFile(dir.File("broken-database"), Bytes(std::string("SQLite format 3\0", 16), 600, '\x07'));
 
     const auto open = [&](const wxString& file) {
@@ -346,6 +350,10 @@ TEST_F(CEditorBaseTest, EachContentOpensItsWindowAndFailedProbesStayQuiet)
     ExpectWindow<HexEditorDialog>("hex editor for an image whose size cannot be read");
     open("broken-picture");
     EXPECT_EQ(Dialogs().LastMessage(), "The image cannot be shown: its size cannot be read.");
+    Dialogs().ExpectMessage(wxID_OK, "the image viewer's own word");
+    ExpectWindow<HexEditorDialog>("hex editor for an image too large to decode");
+    open("huge-picture");
+    EXPECT_EQ(Dialogs().LastMessage(), "The image is too large to show: 10000 x 10000 pixels.");
     EXPECT_EQ(log.text.utf8_string(), "") << "a failed probe shows no toolkit error";
     Dialogs().ExpectMessage(wxID_OK, "the database viewer's own error");
     ExpectWindow<HexEditorDialog>("hex editor for a database that does not open");

@@ -3,8 +3,10 @@
 // Replace and Replace All do what the dialog's options say.
 #include "EditorFixture.h"
 #include "KeyInput.h"
+#include "UserMessage.h"
 
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -330,4 +332,65 @@ TEST_F(FindReplaceTest, ReplaceAllEdgeCases)
         EXPECT_EQ(Dialogs().LastMessage(), wxString::FromUTF8(c.message));
         EXPECT_EQ(Dialogs().Shown().back().title, "Replace");
     }
+}
+
+TEST(ShortenedText, LongTextsAreCutWithAnEllipsis)
+{
+    const wxString ellipsis(L"\u2026");
+    const wxString sixty(60, 'x');
+    const struct
+    {
+        const char* what;
+        wxString text, shown;
+    } cases[] = {
+        {"short", "key", "key"},
+        {"empty", "", ""},
+        {"60 characters", sixty, sixty},
+        {"61 characters", sixty + "y", wxString(59, 'x') + ellipsis},
+        {"700 characters", wxString(700, 'k'), wxString(59, 'k') + ellipsis},
+        {"beyond ASCII: a character each", wxString(70, wxUniChar(0x20AC)),
+         wxString(59, wxUniChar(0x20AC)) + ellipsis},
+        {"three lines", "a\nb\nc", "a\nb\nc"},
+        {"four lines", "a\nb\nc\nd", "a\nb\nc" + ellipsis},
+        {"CR LF ends one line", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc" + ellipsis},
+        {"a lone CR ends a line", "a\rb\rc\rd", "a\rb\rc" + ellipsis},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UserMessage::Shortened(c.text), c.shown) << c.what;
+}
+
+// A search text of 700 characters (pasted into the find dialog) comes back
+// in the messages of Find, Find Next and Replace All as its first 59 and an
+// ellipsis: before, the box was 5,670 pixels wide, most of it off the screen.
+TEST_F(FindReplaceTest, MessagesRepeatALongSearchTextShortened)
+{
+    SetText("key one");
+    const wxString text(700, 'q');
+    const wxString shown = wxString(59, 'q') + wxString(L"\u2026");
+
+    Command(wxID_FIND);
+    Pump();
+    dialog = editor->FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    wxTextCtrl* field = SearchField(dialog);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+    ASSERT_TRUE(PressKey(field, 'V', wxMOD_CONTROL, [&] { return field->GetValue() == text; }));
+
+    Dialogs().ExpectMessage(wxID_OK);
+    ASSERT_TRUE(PressKey(field, WXK_RETURN, wxMOD_NONE, [&] { return requests == 1; }));
+    WaitFor([&] { return !Dialogs().Shown().empty(); });
+    EXPECT_EQ(Dialogs().LastMessage(), "Not found: " + shown);
+    Dialogs().VerifyAndReset();
+
+    Dialogs().ExpectMessage(wxID_OK);
+    Command(ID_FIND_NEXT);
+    EXPECT_EQ(Dialogs().LastMessage(), "Not found: " + shown);
+    Dialogs().VerifyAndReset();
+
+    Dialogs().ExpectMessage(wxID_OK);
+    FindEvent(wxEVT_FIND_REPLACE_ALL, text, wxFR_DOWN, "z");
+    EXPECT_EQ(Dialogs().LastMessage(), "No match found for \"" + shown + "\"");
 }

@@ -1,4 +1,5 @@
 // The image viewer side window: fitting, drawing, loading, export, closing.
+#include "CraftedImages.h"
 #include "ImageHeader.h"
 #include "imageViewerDialog.h"
 #include "wndImageViewer.h"
@@ -356,6 +357,57 @@ TEST_F(ImageViewerTest, TheSizeIsReadAsTheDecoderReadsItAndCheckedBeforeDecoding
     const long long peak = PeakMemoryAndReset();
     if (before > 0 && peak > 0) {
         EXPECT_LT(peak - before, 100LL << 20) << "resident memory rose while refusing";
+    }
+}
+
+// Images of 10000 x 10000 pixels, each a file of at most a megabyte, cost
+// what their decoder keeps beside the image: a JPEG whose scans each bring
+// part of it is gathered whole as coefficients, a PNG with transparency is
+// read whole into rows of its own first. Beyond the budget the viewer says
+// the image is too large before decoding it. (Those within it take 300 MB to
+// show; the benchmark shows them.)
+TEST_F(ImageViewerTest, ImagesWhoseDecodingTakesMoreThanTheBudgetAreRefusedBeforeDecoding)
+{
+    using namespace CraftedImages;
+    constexpr int kSide = 10000;
+    const std::vector<JpegComponent> full = {{1, 1}, {1, 1}, {1, 1}};
+    const std::vector<JpegComponent> halved = {{2, 2}, {1, 1}, {1, 1}};
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        double bytesPerPixel; // what the decoder holds at its peak
+    } cases[] = {
+        {"progressive JPEG", ZeroJpeg(kSide, kSide, true, full), 9},
+        {"progressive JPEG, colour at half resolution", ZeroJpeg(kSide, kSide, true, halved), 6},
+        {"progressive JPEG, grey", ZeroJpeg(kSide, kSide, true, {{1, 1}}), 5},
+        {"baseline JPEG, each component in a scan of its own", ZeroJpeg(kSide, kSide, false, full, 1),
+         9},
+        {"baseline JPEG", ZeroJpeg(kSide, kSide, false, halved), 3},
+        {"RGBA PNG", ZeroPng(kSide, kSide, 8, kRgba), 8},
+        {"16-bit RGBA PNG", ZeroPng(kSide, kSide, 16, kRgba), 8},
+        {"16-bit grey PNG with alpha, interlaced", ZeroPng(kSide, kSide, 16, kGreyAlpha, true), 8},
+        {"RGB PNG with a transparent colour", ZeroPng(kSide, kSide, 8, kRgb, false, true), 8},
+        {"16-bit grey PNG", ZeroPng(kSide, kSide, 16, kGrey), 3},
+        {"palette PNG", ZeroPng(kSide, kSide, 8, kPalette), 3},
+    };
+    const wxString file = dir.File("huge");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.bytes.size(), 1u << 20);
+        WriteFile(file, c.bytes);
+        const ImageHeader::Declared declared = ImageHeader::Read(file);
+        ASSERT_EQ(declared.size, wxSize(kSide, kSide));
+        EXPECT_DOUBLE_EQ(double(declared.decodeBytes) / kSide / kSide, c.bytesPerPixel);
+        if (declared.decodeBytes <= wndImageViewer::kMaxDecodeBytes)
+            continue;
+
+        imageViewerDialog viewer(frame);
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_FALSE(viewer.LoadFile(file, ""));
+        EXPECT_FALSE(viewer.GetViewer()->GetImage().IsOk());
+        EXPECT_EQ(Dialogs().LastMessage(), "The image is too large to show: 10000 x 10000 pixels.");
+        Dialogs().VerifyAndReset();
     }
 }
 

@@ -218,3 +218,22 @@ TEST_F(ListViewSearchTest, FindDialogSearchesTheTreeWithTypedTextAndTheKeysGoOnF
              [&] { return tree->GetSelection() != rows["Deep"]; });
     EXPECT_EQ(NameOf(tree->GetSelection()), "Flag");
 }
+
+// A search text of 700 characters comes back in the message as its first 59
+// and an ellipsis, so the box fits on the screen.
+TEST_F(ListViewSearchTest, NotFoundRepeatsALongSearchTextShortened)
+{
+    tree->Find();
+    Pump();
+    wxFindReplaceDialog* find = tree->FindDialog();
+    ASSERT_NE(find, nullptr);
+    wxTextCtrl* field = SearchField(find);
+    ASSERT_NE(field, nullptr);
+    const wxString text(700, 'q');
+    field->ChangeValue(text);
+
+    Dialogs().ExpectMessage(wxID_OK);
+    Click(find->FindWindow(wxID_FIND));
+    WaitFor([&] { return !Dialogs().Shown().empty(); });
+    EXPECT_EQ(Dialogs().LastMessage(), "Not found: " + wxString(59, 'q') + wxString(L"\u2026"));
+}

@@ -275,10 +275,7 @@ TEST_F(NestedEditorTest, RowSearchTakesTypedTextInsideTheModalWindow)
             << "Ctrl+F opened no find dialog on the List View";
         wxFindReplaceDialog* find = tree->FindDialog();
         EXPECT_EQ(window.GetEditor()->FindDialog(), nullptr) << "the text's find dialog opened instead";
-        wxTextCtrl* field = nullptr;
-        for (wxWindow* child : find->GetChildren())
-            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
-                field = text;
+        wxTextCtrl* field = SearchField(find);
         ASSERT_NE(field, nullptr);
         Pump(10);
         TypeText(field, "NEEDLE");

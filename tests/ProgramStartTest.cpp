@@ -95,6 +95,17 @@ public:
         return 0;
     }
 
+    // Whether the process still runs after `ms` milliseconds.
+    bool RunsAfter(int ms)
+    {
+        usleep(ms * 1000);
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return true;
+        m_pid = -1;
+        return false;
+    }
+
     // Waits up to ten seconds for the process to end; its exit status, or
     // -1 when it is still running.
     int Wait()
@@ -278,5 +289,96 @@ TEST_F(ProgramStartTest, QuitsCleanlyWithUnwritableOrDamagedSettings)
             EXPECT_NE(written.find("/kept/file.plist"), std::string::npos) << written;
             EXPECT_NE(written.find("MainFrame="), std::string::npos) << written;
         }
+    }
+}
+
+namespace
+{
+// The names in `folder` and in the folders inside it, sorted.
+std::vector<wxString> NamesIn(const wxString& folder, const wxString& prefix = wxString())
+{
+    std::vector<wxString> names;
+    wxDir listing(folder);
+    wxString name;
+    for (bool more = listing.IsOpened() && listing.GetFirst(&name, wxEmptyString,
+                                                             wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+         more; more = listing.GetNext(&name)) {
+        names.push_back(prefix + name);
+        const wxString path = folder + "/" + name;
+        if (wxDirExists(path))
+            for (const wxString& inner : NamesIn(path, prefix + name + "/"))
+                names.push_back(inner);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}
+
+// A logout or `kill` (SIGTERM), a closed terminal (SIGHUP) or Ctrl+C
+// (SIGINT) while a data value is open in a side window: the program ends as
+// the signal says, and the private folder with the value's copy goes with it.
+// A signal the program was started to ignore (nohup) stays ignored.
+TEST_F(ProgramStartTest, EndingSignalsLeaveNoCopyOfTheOpenValue)
+{
+    const wxString document = dir.File("data.plist");
+    WriteFile(document, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                        "<plist version=\"1.0\">\n<dict>\n\t<key>blob</key>\n"
+                        "\t<data>aGVsbG8K</data>\n</dict>\n</plist>\n");
+    const struct
+    {
+        const char* what;
+        int signal;
+        const char* ignored; // the shell's name of a signal ignored from the start
+    } cases[] = {
+        {"SIGTERM", SIGTERM, nullptr},
+        {"SIGHUP", SIGHUP, nullptr},
+        {"SIGINT", SIGINT, nullptr},
+        {"SIGHUP under nohup, then SIGTERM", SIGHUP, "HUP"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString temp = dir.File(wxString::Format("tmp%d", ++run));
+        ASSERT_TRUE(wxFileName::Mkdir(temp));
+        const wxString start = "env HOME=" + Quote(dir.Path()) + " XDG_CONFIG_HOME=" +
+                               Quote(dir.Path()) + " TMPDIR=" + Quote(temp) + " " +
+                               Quote(ProgramPath()) + " " + Quote(document);
+        RunningProgram program(dir.Path(), c.ignored ? wxString::Format("sh -c \"trap '' %s; exec %s\"",
+                                                                         c.ignored, start)
+                                                     : start);
+        const unsigned long window = program.WindowTitled(document);
+        ASSERT_NE(window, 0u) << "the main window never appeared";
+        // The "List View" tab, the value's row, a double-click on it: the
+        // text editor opens on the value's copy. The window may not take
+        // clicks yet when it first shows.
+        std::vector<wxString> names;
+        for (int tries = 0; tries < 100 && names.size() < 2; ++tries) {
+            if (tries % 20 == 0) {
+                EXPECT_EQ(TestSupport::Run(wxString::Format(
+                              "xdotool sleep 0.5 mousemove --window %lu 149 88 click 1 sleep 0.5 "
+                              "mousemove --window %lu 63 160 click 1 sleep 0.3 "
+                              "click --repeat 2 --delay 80 1",
+                              window, window)),
+                          0);
+            }
+            usleep(100 * 1000);
+            names = NamesIn(temp);
+        }
+        ASSERT_EQ(names.size(), 2u) << "the value never opened in a side window";
+        EXPECT_TRUE(names[0].StartsWith("tavrel-")) << names[0];
+        EXPECT_EQ(names[1], names[0] + "/plistdata_blob");
+
+        ASSERT_EQ(kill(program.Pid(), c.signal), 0);
+        if (c.ignored) {
+            EXPECT_TRUE(program.RunsAfter(500)) << "an ignored signal ended the program";
+            EXPECT_EQ(NamesIn(temp).size(), 2u);
+            ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+            EXPECT_EQ(program.Wait(), 128 + SIGTERM);
+        } else {
+            EXPECT_EQ(program.Wait(), 128 + c.signal);
+        }
+        EXPECT_EQ(NamesIn(temp), std::vector<wxString>()) << "a copy of the value was left";
     }
 }

@@ -77,10 +77,7 @@ TEST_F(TextEditorTest, FindDialogWorksInsideTheModalWindow)
         wxFindReplaceDialog* find = editor.FindDialog();
         ASSERT_NE(find, nullptr);
         Pump();
-        wxTextCtrl* field = nullptr;
-        for (wxWindow* child : find->GetChildren())
-            if ((field = dynamic_cast<wxTextCtrl*>(child)))
-                break;
+        wxTextCtrl* field = SearchField(find);
         ASSERT_NE(field, nullptr);
         field->SetFocus();
         Pump();

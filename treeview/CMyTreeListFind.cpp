@@ -37,7 +37,7 @@ void CMyTreeList::FindNext()
 
 void CMyTreeList::ShowNotFound() const
 {
-    UserMessage::Show(_("Not found: ") + m_findText, _("Result"));
+    UserMessage::Show(_("Not found: ") + UserMessage::Shortened(m_findText), _("Result"));
 }
 
 void CMyTreeList::OnFindDialogFind(wxFindDialogEvent& event)

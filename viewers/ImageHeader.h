@@ -1,11 +1,14 @@
 #pragma once
-// The size an image file declares in its header, read without decoding it.
-// A tiny file can declare an image of billions of pixels; decoding it would
-// take gigabytes, so a viewer checks the size first. The header is read the
-// way the toolkit's decoder reads it, so the size found is the size the
-// decoder would allocate.
+// The size an image file declares in its header, read without decoding it,
+// and the memory the toolkit's decoder would take for it. A tiny file can
+// declare an image of billions of pixels, and decoders keep more than the
+// image: a viewer checks both first. The header is read the way the
+// toolkit's decoder reads it, so the size found is the size the decoder
+// would allocate.
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <cstdint>
 
 namespace ImageHeader
 {
@@ -22,6 +25,11 @@ struct Declared
     // (0, 0) when the file has an image signature but its size cannot be
     // read: a decoder that went on would find some other size, or fail.
     wxSize size;
+    // The most memory the toolkit's decoder holds at once while it reads
+    // this file, in bytes: the image and what the decoder keeps beside it.
+    // Where the header leaves it open, the costlier case is counted. 0
+    // without a size.
+    std::uint64_t decodeBytes = 0;
 
     bool HasSize() const { return size.x > 0 && size.y > 0; }
     // The decoder that reads what was checked, and nothing else.

@@ -36,7 +36,8 @@ bool wndImageViewer::LoadImage(const wxString& path)
         UserMessage::Show(_("The image cannot be shown: its size cannot be read."), "Message");
         return false;
     }
-    if (wxInt64(declared.size.x) * declared.size.y > kMaxPixels) {
+    if (wxInt64(declared.size.x) * declared.size.y > kMaxPixels ||
+        declared.decodeBytes > kMaxDecodeBytes) {
         UserMessage::Show(wxString::Format(_("The image is too large to show: %d x %d pixels."),
                                            declared.size.x, declared.size.y),
                           "Message");

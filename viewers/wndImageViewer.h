@@ -5,6 +5,8 @@
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 
+#include <cstdint>
+
 class wndImageViewer : public wxScrolledWindow
 {
 public:
@@ -12,13 +14,16 @@ public:
                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                    long style = wxHSCROLL | wxVSCROLL);
 
-    // The most pixels an image may declare: decoding takes four bytes for
-    // each, whatever the file's own size.
+    // The most pixels an image may declare, whatever the file's own size.
     static constexpr wxInt64 kMaxPixels = 100000000;
+    // The most memory the toolkit's decoder may take for it (the image and
+    // what the decoder keeps beside it; see ImageHeader).
+    static constexpr std::uint64_t kMaxDecodeBytes = 400000000;
 
     // Reads a PNG or JPEG image once its header has told its size; false
     // when the file holds no image the toolkit can decode, and, said to the
-    // user, when the size cannot be read or is larger than kMaxPixels.
+    // user, when the size cannot be read or the image is too large:
+    // more than kMaxPixels, or more than kMaxDecodeBytes to decode.
     bool LoadImage(const wxString& path);
 
     // The rectangle (margin included) in which the image is drawn for the

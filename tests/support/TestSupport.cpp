@@ -4,6 +4,7 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -94,6 +95,14 @@ wxString CorpusDir()
 wxString BuildDir()
 {
     return wxString(TAVREL_BINARY_DIR);
+}
+
+wxTextCtrl* SearchField(wxWindow* findDialog)
+{
+    for (wxWindow* child : findDialog->GetChildren())
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+            return field;
+    return nullptr;
 }
 
 wxString ProgramPath()

@@ -10,6 +10,8 @@
 #include <string>
 
 class wxDialog;
+class wxTextCtrl;
+class wxWindow;
 
 namespace TestSupport
 {
@@ -40,6 +42,10 @@ const std::string& SamplePlistXml();
 
 // Processes pending events and idle handlers until the queue is quiet.
 void Pump(int rounds = 5);
+
+// The search text field of a find dialog: the first text field among its
+// children, or nullptr.
+wxTextCtrl* SearchField(wxWindow* findDialog);
 
 // The public property-list corpus (shared/testdata/plist-corpus beside the
 // checkout, or where TAVREL_TESTDATA names a testdata folder); empty when it
