@@ -14,7 +14,7 @@
 namespace
 {
 // Millimetres to pixels at `ppi`, cut to whole pixels.
-int ToPixels(int ppi, int millimetres)
+int ToPixels(int ppi, double millimetres)
 {
     return static_cast<int>(ppi * millimetres / 25.4);
 }
@@ -28,7 +28,9 @@ int ToPixels(int ppi, int millimetres)
 class PageDC
 {
 public:
-    PageDC(wxDC& dc, wxSize screenPPI) : m_target(dc)
+    // `scale`: the scale chosen in the print dialog, at which a page of the
+    // layout is shown on paper.
+    PageDC(wxDC& dc, wxSize screenPPI, double scale) : m_target(dc), m_scale(scale)
     {
         if (auto* printer = dynamic_cast<wxPrinterDC*>(&dc)) {
             m_wrapper = std::make_unique<wxGCDC>(*printer);
@@ -38,8 +40,10 @@ public:
         m_layout = &dc;
         if (!VectorPage::CanPaintOnto(dc))
             return;
-        // A printed page's logical unit is a screen pixel, 72 / PPI points.
-        m_vector = std::make_unique<VectorPage>(72.0 / screenPPI.x, 72.0 / screenPPI.y);
+        // A printed page's logical unit is a screen pixel, 72 / PPI points,
+        // scaled.
+        m_vector = std::make_unique<VectorPage>(scale * 72.0 / screenPPI.x,
+                                                scale * 72.0 / screenPPI.y);
         if (m_vector->IsOk())
             m_layout = &m_vector->DC();
         else
@@ -55,11 +59,12 @@ public:
             return;
         double x = 1, y = 1;
         m_target.GetUserScale(&x, &y);
-        m_vector->PaintOnto(m_target, x, y);
+        m_vector->PaintOnto(m_target, x * m_scale, y * m_scale);
     }
 
 private:
     wxDC& m_target;
+    double m_scale;
     std::unique_ptr<wxGCDC> m_wrapper;
     std::unique_ptr<VectorPage> m_vector;
     wxDC* m_layout = nullptr;
@@ -82,6 +87,7 @@ void EditPrint::OnPreparePrinting()
 {
     // A new run: its printer, paper or resolution may differ from the last.
     m_counted = false;
+    m_pagesChosen = -1;
 }
 
 bool EditPrint::OnBeginDocument(int startPage, int endPage)
@@ -114,15 +120,27 @@ bool EditPrint::ScaleDC(wxDC* dc)
     return true;
 }
 
-wxSize EditPrint::PaperMillimetres() const
+PrintPaper EditPrint::Paper() const
 {
-    // The toolkit tells every run its paper, turned for landscape: the one
-    // chosen in the print dialog or, in the preview, the print settings'.
+    // The paper as GTK has it: the toolkit tells a run its size in whole
+    // millimetres, rounded one way for the print and the other for the
+    // preview, and US Letter is 215.9 mm wide. A print run's own paper is
+    // the one chosen in the print dialog; the preview's is the one GTK
+    // prints the preview's settings on.
+    PrintPaper paper = PrintSurfaces::PaperOfRun(GetDC());
+    if (!paper.IsOk() && IsPreview() && GetPreview())
+        paper = PrintSurfaces::PaperOf(GetPreview()->GetPrintDialogData().GetPrintData());
+    if (paper.IsOk())
+        return paper;
+    paper = PrintPaper();
     int width = 0, height = 0;
     GetPageSizeMM(&width, &height);
-    if (width > 0 && height > 0)
-        return wxSize(width, height);
-    return g_pageSetupData ? g_pageSetupData->GetPaperSize() : wxSize(210, 297);
+    const wxSize size = width > 0 && height > 0 ? wxSize(width, height)
+                        : g_pageSetupData      ? g_pageSetupData->GetPaperSize()
+                                               : wxSize(210, 297);
+    paper.widthMM = size.x;
+    paper.heightMM = size.y;
+    return paper;
 }
 
 int EditPrint::Reach(wxDC& dc, int start, int end, int depth)
@@ -184,18 +202,20 @@ void EditPrint::Paginate(wxDC& dc)
 {
     const wxSize screen = ScreenPPI();
     const int rx = screen.x, ry = screen.y;
-    const wxSize paper = PaperMillimetres();
     wxPoint topLeft(15, 15), bottomRight(15, 15);
     if (g_pageSetupData) {
         topLeft = g_pageSetupData->GetMarginTopLeft();
         bottomRight = g_pageSetupData->GetMarginBottomRight();
     }
-    const int paperWidth = ToPixels(rx, paper.x);
-    const int paperHeight = ToPixels(ry, paper.y);
-    const int left = ToPixels(rx, topLeft.x);
-    const int top = ToPixels(ry, topLeft.y);
-    const int right = ToPixels(rx, bottomRight.x);
-    const int bottom = ToPixels(ry, bottomRight.y);
+    // A page scaled down on paper is laid out larger by as much, its
+    // margins too: they stay where they are on paper.
+    const double scale = m_paper.scale;
+    const int paperWidth = ToPixels(rx, m_paper.widthMM / scale);
+    const int paperHeight = ToPixels(ry, m_paper.heightMM / scale);
+    const int left = ToPixels(rx, topLeft.x / scale);
+    const int top = ToPixels(ry, topLeft.y / scale);
+    const int right = ToPixels(rx, bottomRight.x / scale);
+    const int bottom = ToPixels(ry, bottomRight.y / scale);
     m_paperRect = wxRect(0, 0, paperWidth, paperHeight);
     m_textRect = wxRect(left, top, paperWidth - left - right, paperHeight - top - bottom);
 
@@ -237,7 +257,8 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
     *minPage = *maxPage = *selPageFrom = *selPageTo = 0;
     if (!GetDC())
         return;
-    PageDC page(*GetDC(), ScreenPPI());
+    m_paper = Paper();
+    PageDC page(*GetDC(), ScreenPPI(), m_paper.scale);
     page.Scale(*this);
     Paginate(page.Layout());
 
@@ -254,6 +275,7 @@ void EditPrint::OnBeginPrinting()
     wxPrintout::OnBeginPrinting();
     // Comes after the page count and before the run takes its own count.
     PrintSurfaces::CountAllPages(GetDC(), PageCount());
+    m_pagesChosen = PrintSurfaces::PagesChosen(GetDC(), PageCount());
 }
 
 bool EditPrint::HasPage(int page)
@@ -265,7 +287,12 @@ bool EditPrint::OnPrintPage(int page)
 {
     if (!GetDC())
         return false;
-    PageDC dc(*GetDC(), ScreenPPI());
+    m_paper = Paper();
+    int printerPPI = 0, unused = 0;
+    GetPPIPrinter(&printerPPI, &unused);
+    // Before the page's context takes over the printer context's place.
+    PrintSurfaces::PlaceOnPaper(GetDC(), printerPPI);
+    PageDC dc(*GetDC(), ScreenPPI(), m_paper.scale);
     dc.Scale(*this);
     Paginate(dc.Layout());
     if (!HasPage(page))

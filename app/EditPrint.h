@@ -2,6 +2,8 @@
 // The printout of the "XML View": lays the editor's text out page by page
 // with the control's own range formatting, in the editor's fonts and colours,
 // on the paper of this print run and the margins of the page setup.
+#include "PrintSurfaces.h"
+
 #include <wx/gdicmn.h>
 #include <wx/print.h>
 
@@ -32,6 +34,9 @@ public:
     const std::vector<int>& PageStarts() const { return m_pageStarts; }
     // How often the whole text was formatted to count its pages.
     int CountRuns() const { return m_countRuns; }
+    // How many of the pages chosen in the print dialog the document has,
+    // once a print run has begun; -1 before.
+    int PagesChosen() const { return m_pagesChosen; }
 
 private:
     // What a page count depends on besides the text itself, which cannot
@@ -56,12 +61,13 @@ private:
     // Where formatting from `start` to `end` stops on the printable area cut
     // to `depth` pixels from its top.
     int Reach(wxDC& dc, int start, int end, int depth);
-    // The paper of this print run in millimetres, in its orientation.
-    wxSize PaperMillimetres() const;
+    // The paper of this print run, in its orientation and scale.
+    PrintPaper Paper() const;
     // The screen resolution the layout is made in, never zero.
     wxSize ScreenPPI() const;
 
     CMyEditor* m_editor;
+    PrintPaper m_paper;
     wxRect m_paperRect;
     wxRect m_textRect;
     // The text position each page starts at. The toolkit asks for the page
@@ -71,4 +77,5 @@ private:
     bool m_counted = false;
     LayoutKey m_countedFor;
     int m_countRuns = 0;
+    int m_pagesChosen = -1;
 };
