@@ -9,6 +9,7 @@
 #include <wx/dcprint.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace
@@ -79,9 +80,11 @@ bool EditPrint::LayoutKey::operator==(const LayoutKey& other) const
 }
 
 EditPrint::EditPrint(CMyEditor* editor)
-    : wxPrintout(wxString()), m_editor(editor)
+    : wxPrintout(wxString()), m_editor(editor), m_piece(editor), m_progress(editor)
 {
 }
+
+EditPrint::~EditPrint() = default;
 
 void EditPrint::OnPreparePrinting()
 {
@@ -143,21 +146,21 @@ PrintPaper EditPrint::Paper() const
     return paper;
 }
 
-int EditPrint::Reach(wxDC& dc, int start, int end, int depth)
+int EditPrint::Reach(CMyEditor* text, wxDC& dc, int start, int end, int depth)
 {
     const wxRect area(m_textRect.x, m_textRect.y, m_textRect.width, depth + 1);
-    return m_editor->FormatRange(false, start, end, &dc, &dc, area, m_paperRect);
+    return text->FormatRange(false, start, end, &dc, &dc, area, m_paperRect);
 }
 
-int EditPrint::PageEnd(wxDC& dc, int start)
+int EditPrint::PageEnd(CMyEditor* text, wxDC& dc, int start, int height)
 {
-    const int length = m_editor->GetLength();
-    const int end = Reach(dc, start, length, m_textRect.height - 1);
+    const int length = text->GetLength();
+    const int end = Reach(text, dc, start, length, height - 1);
     // A printable area too small for one line makes no progress.
     if (end <= start)
         return start;
-    const int line = m_editor->LineFromPosition(start);
-    const int lineStart = m_editor->PositionFromLine(line);
+    const int line = text->LineFromPosition(start);
+    const int lineStart = text->PositionFromLine(line);
     const int before = start - lineStart;
     if (before == 0)
         return end;
@@ -165,14 +168,14 @@ int EditPrint::PageEnd(wxDC& dc, int start)
     // that line, the control reports an end too far by the part of the line
     // before the page. Past the line it reports the right end.
     const int nextLine =
-        line + 1 < m_editor->GetLineCount() ? m_editor->PositionFromLine(line + 1) : length;
+        line + 1 < text->GetLineCount() ? text->PositionFromLine(line + 1) : length;
     if (end < nextLine)
         return end - before;
     if (end >= nextLine + before)
         return end;
     // The line formatted alone ends at its own end exactly when the page
     // holds the rest of it.
-    if (Reach(dc, start, start, m_textRect.height - 1) != nextLine)
+    if (Reach(text, dc, start, start, height - 1) != nextLine)
         return end - before;
     if (end != nextLine)
         return end;
@@ -182,7 +185,7 @@ int EditPrint::PageEnd(wxDC& dc, int start)
     // part and the page together.
     int shallow = 0;
     int deep = m_textRect.height;
-    while (Reach(dc, lineStart, lineStart, deep) < start) {
+    while (Reach(text, dc, lineStart, lineStart, deep) < start) {
         shallow = deep;
         if (deep > (1 << 29))
             return end;
@@ -190,12 +193,72 @@ int EditPrint::PageEnd(wxDC& dc, int start)
     }
     while (deep - shallow > 1) {
         const int middle = shallow + (deep - shallow) / 2;
-        if (Reach(dc, lineStart, lineStart, middle) < start)
+        if (Reach(text, dc, lineStart, lineStart, middle) < start)
             shallow = middle;
         else
             deep = middle;
     }
-    return std::max(start, Reach(dc, lineStart, length, deep + m_textRect.height - 1));
+    return std::max(start, Reach(text, dc, lineStart, length, deep + height - 1));
+}
+
+bool EditPrint::InsideLongLine(int position) const
+{
+    const int line = m_editor->LineFromPosition(position);
+    const int lineStart = m_editor->PositionFromLine(line);
+    return position != lineStart && m_editor->GetLineEndPosition(line) - lineStart >= kLongLine;
+}
+
+int EditPrint::RowHeight(wxDC& dc)
+{
+    if (m_rowHeight > 0)
+        return m_rowHeight;
+    // The smallest printable area that takes one row of the document's
+    // first character; every row is as high.
+    m_piece.Hold(0, 1);
+    CMyEditor* copy = m_piece.Copy();
+    int none = 0, one = m_textRect.height;
+    if (Reach(copy, dc, 0, 1, one - 1) <= 0)
+        return m_rowHeight = m_textRect.height + 1;
+    while (one - none > 1) {
+        const int middle = none + (one - none) / 2;
+        if (Reach(copy, dc, 0, 1, middle - 1) > 0)
+            one = middle;
+        else
+            none = middle;
+    }
+    return m_rowHeight = one;
+}
+
+EditPrint::PageLayout EditPrint::LayOutPage(wxDC& dc, int start, int rowBefore)
+{
+    const int length = m_editor->GetLength();
+    const int height = m_textRect.height;
+    PageLayout page;
+    if (rowBefore < 0 || !InsideLongLine(start)) {
+        page.end = PageEnd(m_editor, dc, start, height);
+        if (InsideLongLine(page.end))
+            page.lastRow = PageEnd(m_editor, dc, start, height - RowHeight(dc));
+        return page;
+    }
+    // Formatted on a copy of the line from the row before the page on, and
+    // of as much text after the page as the page holds: the copy is cut
+    // there, and the rows of the page must not feel the cut. The row height
+    // is measured on the copy too, before it holds the page.
+    const int rowHeight = RowHeight(dc);
+    for (;;) {
+        page.rowBefore = rowBefore;
+        page.copyEnd = static_cast<int>(std::min<long long>(length, 0LL + start + m_copySpan));
+        m_piece.Hold(rowBefore, page.copyEnd);
+        CMyEditor* copy = m_piece.Copy();
+        const int from = m_piece.ToCopy(start);
+        page.end = m_piece.ToDocument(PageEnd(copy, dc, from, height));
+        if (page.copyEnd == length || 2LL * page.end - start < page.copyEnd) {
+            if (InsideLongLine(page.end))
+                page.lastRow = m_piece.ToDocument(PageEnd(copy, dc, from, height - rowHeight));
+            return page;
+        }
+        m_copySpan = m_copySpan > INT_MAX / 2 ? INT_MAX : 2 * m_copySpan;
+    }
 }
 
 void EditPrint::Paginate(wxDC& dc)
@@ -231,14 +294,23 @@ void EditPrint::Paginate(wxDC& dc)
 
     ++m_countRuns;
     m_pageStarts.clear();
+    m_copies.clear();
+    m_rowHeight = 0;
+    m_progress.Start();
+    int rowBefore = -1;
     for (int position = 0; position < key.length;) {
+        m_progress.Step(wxString::Format(_("Laying out page %d"), PageCount() + 1), position,
+                        key.length);
+        const PageLayout page = LayOutPage(dc, position, rowBefore);
         m_pageStarts.push_back(position);
-        const int next = PageEnd(dc, position);
+        m_copies.push_back({page.rowBefore, page.copyEnd});
         // The page that could not be filled is the last one.
-        if (next <= position)
+        if (page.end <= position)
             break;
-        position = next;
+        position = page.end;
+        rowBefore = page.lastRow;
     }
+    m_progress.Finish();
     m_counted = true;
     m_countedFor = key;
 }
@@ -273,9 +345,16 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
 void EditPrint::OnBeginPrinting()
 {
     wxPrintout::OnBeginPrinting();
+    m_progress.Start();
     // Comes after the page count and before the run takes its own count.
     PrintSurfaces::CountAllPages(GetDC(), PageCount());
     m_pagesChosen = PrintSurfaces::PagesChosen(GetDC(), PageCount());
+}
+
+void EditPrint::OnEndPrinting()
+{
+    m_progress.Finish();
+    wxPrintout::OnEndPrinting();
 }
 
 bool EditPrint::HasPage(int page)
@@ -297,8 +376,20 @@ bool EditPrint::OnPrintPage(int page)
     Paginate(dc.Layout());
     if (!HasPage(page))
         return true;
-    m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(), &dc.Layout(),
-                          &dc.Layout(), m_textRect, m_paperRect);
+    if (!IsPreview())
+        m_progress.Step(wxString::Format(_("Printing page %d of %d"), page, PageCount()), page,
+                        PageCount());
+    // On the text the page was laid out on.
+    const Copied& copied = m_copies[page - 1];
+    CMyEditor* text = m_editor;
+    int start = m_pageStarts[page - 1];
+    if (copied.rowBefore >= 0) {
+        m_piece.Hold(copied.rowBefore, copied.end);
+        text = m_piece.Copy();
+        start = m_piece.ToCopy(start);
+    }
+    text->FormatRange(true, start, text->GetLength(), &dc.Layout(), &dc.Layout(), m_textRect,
+                      m_paperRect);
     dc.Show();
     return true;
 }

@@ -259,13 +259,15 @@ std::vector<int> OneTo(int n)
     return v;
 }
 
-std::string LongLineDocument(int digits, bool last)
+std::string LongLineDocument(int digits, bool last, bool words)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
     char number[12];
     for (int i = 0; i * 5 < digits; ++i) {
         std::snprintf(number, sizeof number, "%05d", i);
         text.append(number, std::min(5, digits - i * 5));
+        if (words && i % (i % 3 + 1) == 0)
+            text += ' ';
     }
     if (!last)
         text += "\n</plist>\n<!-- end -->";

@@ -74,10 +74,11 @@ std::vector<int> OneTo(int n);
 // "line 17 of 300" and so on, one to a line, no line break after the last.
 std::string Document(int lines);
 
-// A document of a few short lines around one line of `digits` characters:
+// A document of a few short lines around one line of `digits` digits:
 // "00000", "00001", ... up to the length, so that a lost or repeated piece
-// shows; `last` puts the long line at the end.
-std::string LongLineDocument(int digits, bool last);
+// shows; `last` puts the long line at the end, `words` puts spaces between
+// some of the numbers.
+std::string LongLineDocument(int digits, bool last, bool words = false);
 
 // What a stretch of the editor's text looks like printed, white space left
 // out: every line that begins in it preceded by its number, as the line

@@ -98,15 +98,18 @@ TEST_F(PrintToPdfTest, ALineLongerThanAPageIsPrintedWholeAndPreviewedAsPrinted)
 {
     // The control reports a wrong end for a page that begins inside a
     // wrapped line; with the long line inside the document and at its end
-    // the layout meets each way of telling the right end.
+    // the layout meets each way of telling the right end. Rows of words
+    // wrap at their spaces, rows of digits anywhere.
     const struct
     {
         int digits;
         bool last;
-    } cases[] = {{100000, false}, {40000, true}};
+        bool words;
+    } cases[] = {{100000, false, false}, {40000, true, false}, {60000, false, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.last ? "long line last" : "long line inside");
-        const std::string document = LongLineDocument(c.digits, c.last);
+        SCOPED_TRACE(testing::Message() << (c.last ? "long line last" : "long line inside")
+                                        << (c.words ? ", words" : ""));
+        const std::string document = LongLineDocument(c.digits, c.last, c.words);
         auto* window = new TavrelFrame(nullptr);
         window->Show();
         window->GetEditor()->SetTextRaw(document.c_str());
@@ -114,7 +117,11 @@ TEST_F(PrintToPdfTest, ALineLongerThanAPageIsPrintedWholeAndPreviewedAsPrinted)
         Pump();
 
         EditPrint printout(window->GetEditor());
+        // Long work shows how far it has come: laying the pages out, then
+        // printing them.
+        printout.Progress().SetDelay(0);
         ASSERT_TRUE(PrintOut(printout, *g_printData, window));
+        EXPECT_EQ(printout.Progress().WindowsShown(), 2);
         EXPECT_GE(printout.PageCount(), c.digits / 8000);
         EXPECT_EQ(ReadPdf(Pdf()).pages, printout.PageCount());
         EXPECT_EQ(CompareText(document, Output("pdftotext -layout '" + g_target.path + "' -")), "");
