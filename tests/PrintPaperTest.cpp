@@ -21,7 +21,8 @@ namespace
 {
 // Rows of many lengths, from a few words to several rows, so that both the
 // height of the paper and the width at which rows wrap decide where pages
-// break.
+// break; every fourth line has a run of digits, which wraps at whatever
+// character reaches the margin.
 std::string RaggedDocument(int lines)
 {
     std::string text;
@@ -29,6 +30,9 @@ std::string RaggedDocument(int lines)
         text += "<key>line " + std::to_string(i) + "</key><string>";
         for (int word = (i * 7) % 23; word > 0; --word)
             text += "value " + std::to_string(i) + " ";
+        if (i % 4 == 0)
+            for (int digit = 0; digit < 150 + (i * 13) % 300; ++digit)
+                text += char('0' + digit % 10);
         text += "</string>";
         if (i < lines)
             text += "\n";
