@@ -131,8 +131,11 @@ PrintPaper EditPrint::Paper() const
     // the one chosen in the print dialog; the preview's is the one GTK
     // prints the preview's settings on.
     PrintPaper paper = PrintSurfaces::PaperOfRun(GetDC());
-    if (!paper.IsOk() && IsPreview() && GetPreview())
-        paper = PrintSurfaces::PaperOf(GetPreview()->GetPrintDialogData().GetPrintData());
+    // The toolkit hands the printout its platform preview, a
+    // wxPrintPreviewBase, as a wxPrintPreview, which it is not.
+    auto* preview = reinterpret_cast<wxPrintPreviewBase*>(GetPreview());
+    if (!paper.IsOk() && IsPreview() && preview)
+        paper = PrintSurfaces::PaperOf(preview->GetPrintDialogData().GetPrintData());
     if (paper.IsOk())
         return paper;
     paper = PrintPaper();
