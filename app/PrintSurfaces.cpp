@@ -163,6 +163,19 @@ PrintPaper PaperOf(const wxPrintData& data)
     return paper;
 }
 
+void KeepUnnamedPaper(wxPrintData& data)
+{
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    if (data.GetPaperId() != wxPAPER_NONE || !native)
+        return;
+    GtkPaperSize* size = gtk_print_settings_get_paper_size(native->GetPrintConfig());
+    if (!size)
+        return;
+    data.SetPaperSize(wxSize(wxRound(gtk_paper_size_get_width(size, GTK_UNIT_MM)),
+                             wxRound(gtk_paper_size_get_height(size, GTK_UNIT_MM))));
+    gtk_paper_size_free(size);
+}
+
 bool PlaceOnPaper(wxDC* dc, int printerPPI)
 {
     wxGtkPrinterDCImpl* impl = GtkPrinterOf(dc);

@@ -27,6 +27,12 @@ PrintPaper PaperOfRun(wxDC* dc);
 // The paper GTK prints the settings `data` on, and their scale: what a
 // preview of them shows.
 PrintPaper PaperOf(const wxPrintData& data);
+// The toolkit reads a paper it has no name for (an index card) from GTK's
+// settings as its size in tenths of a millimetre where it keeps millimetres,
+// so the next preview and print would take a paper ten times as large. Puts
+// the size GTK has into `data`, in whole millimetres, from which the toolkit
+// finds GTK's paper again.
+void KeepUnnamedPaper(wxPrintData& data);
 // On a GTK printer context between the start and the end of a page, puts
 // the origin at the paper's top left corner, in the run's orientation and
 // scale: the toolkit moves it back by the margins of the upright page, which

@@ -308,8 +308,7 @@ void TavrelFrame::OnPrintSetup(wxCommandEvent&)
     *g_pageSetupData = *g_printData;
     wxPageSetupDialog dialog(this, g_pageSetupData.get());
     dialog.ShowModal();
-    *g_printData = dialog.GetPageSetupDialogData().GetPrintData();
-    *g_pageSetupData = dialog.GetPageSetupDialogData();
+    PrintSettings::KeepPageSetup(dialog.GetPageSetupDialogData());
 }
 
 // ---- commands passed on to the editor ----------------------------------------

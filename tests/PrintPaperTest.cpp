@@ -231,3 +231,26 @@ TEST_F(PrintPaperTest, APageRangePastTheEndSaysThereIsNothingToPrint)
         EXPECT_EQ(ReadPdf(Pdf()).pages, 0);
     }
 }
+
+TEST_F(PrintPaperTest, APaperOnlyGtkKnowsIsKeptForThePreviewAndTheNextPrint)
+{
+    // Index card 4 x 6 in (101.6 x 152.4 mm, 288 x 432 pt), which the
+    // toolkit has no name for: chosen in the print dialog, it is what the
+    // next preview shows and what the next print starts from.
+    TavrelFrame* window = ShowMainWindow(RaggedDocument(60));
+    CMyEditor* editor = window->GetEditor();
+    g_target.paper = "na_index-4x6";
+    ASSERT_TRUE(PressCtrlP(window));
+    EXPECT_EQ(ReadPdf(Pdf()).points, wxSize(288, 432));
+
+    OpenPreview preview(window);
+    ASSERT_NE(preview.printout, nullptr);
+    EXPECT_GE(preview.preview->GetMaxPage(), 3);
+    const std::vector<std::string> previewed = preview.PageTexts(editor);
+    preview.Close();
+
+    g_target.paper.clear();
+    ASSERT_TRUE(PressCtrlP(window));
+    EXPECT_EQ(ReadPdf(Pdf()).points, wxSize(288, 432));
+    EXPECT_EQ(ComparePages(previewed, PageTexts(Pdf())), "");
+}
