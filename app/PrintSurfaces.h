@@ -48,8 +48,9 @@ bool PlaceOnPaper(wxDC* dc, int printerPPI);
 // user asked for. False when `dc` belongs to no GTK print run.
 bool CountAllPages(wxDC* dc, int pages);
 // How many of the pages the user chose in GTK's print dialog lie among the
-// `pages` of the document, for the run that `dc` (its printer context)
-// belongs to, before the run starts; -1 when `dc` belongs to no GTK run.
+// `pages` of the document (a page in two ranges counts twice), for the run
+// that `dc` (its printer context) belongs to, before the run starts; -1 when
+// `dc` belongs to no GTK run.
 int PagesChosen(wxDC* dc, int pages);
 }
 
