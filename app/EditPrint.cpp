@@ -9,12 +9,13 @@
 #include <wx/dcprint.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace
 {
 // Millimetres to pixels at `ppi`, cut to whole pixels.
-int ToPixels(int ppi, int millimetres)
+int ToPixels(int ppi, double millimetres)
 {
     return static_cast<int>(ppi * millimetres / 25.4);
 }
@@ -28,7 +29,9 @@ int ToPixels(int ppi, int millimetres)
 class PageDC
 {
 public:
-    PageDC(wxDC& dc, wxSize screenPPI) : m_target(dc)
+    // `scale`: the scale chosen in the print dialog, at which a page of the
+    // layout is shown on paper.
+    PageDC(wxDC& dc, wxSize screenPPI, double scale) : m_target(dc), m_scale(scale)
     {
         if (auto* printer = dynamic_cast<wxPrinterDC*>(&dc)) {
             m_wrapper = std::make_unique<wxGCDC>(*printer);
@@ -38,8 +41,10 @@ public:
         m_layout = &dc;
         if (!VectorPage::CanPaintOnto(dc))
             return;
-        // A printed page's logical unit is a screen pixel, 72 / PPI points.
-        m_vector = std::make_unique<VectorPage>(72.0 / screenPPI.x, 72.0 / screenPPI.y);
+        // A printed page's logical unit is a screen pixel, 72 / PPI points,
+        // scaled.
+        m_vector = std::make_unique<VectorPage>(scale * 72.0 / screenPPI.x,
+                                                scale * 72.0 / screenPPI.y);
         if (m_vector->IsOk())
             m_layout = &m_vector->DC();
         else
@@ -55,11 +60,12 @@ public:
             return;
         double x = 1, y = 1;
         m_target.GetUserScale(&x, &y);
-        m_vector->PaintOnto(m_target, x, y);
+        m_vector->PaintOnto(m_target, x * m_scale, y * m_scale);
     }
 
 private:
     wxDC& m_target;
+    double m_scale;
     std::unique_ptr<wxGCDC> m_wrapper;
     std::unique_ptr<VectorPage> m_vector;
     wxDC* m_layout = nullptr;
@@ -74,14 +80,17 @@ bool EditPrint::LayoutKey::operator==(const LayoutKey& other) const
 }
 
 EditPrint::EditPrint(CMyEditor* editor)
-    : wxPrintout(wxString()), m_editor(editor)
+    : wxPrintout(wxString()), m_editor(editor), m_piece(editor), m_progress(editor)
 {
 }
+
+EditPrint::~EditPrint() = default;
 
 void EditPrint::OnPreparePrinting()
 {
     // A new run: its printer, paper or resolution may differ from the last.
     m_counted = false;
+    m_pagesChosen = -1;
 }
 
 bool EditPrint::OnBeginDocument(int startPage, int endPage)
@@ -114,32 +123,47 @@ bool EditPrint::ScaleDC(wxDC* dc)
     return true;
 }
 
-wxSize EditPrint::PaperMillimetres() const
+PrintPaper EditPrint::Paper() const
 {
-    // The toolkit tells every run its paper, turned for landscape: the one
-    // chosen in the print dialog or, in the preview, the print settings'.
+    // The paper as GTK has it: the toolkit tells a run its size in whole
+    // millimetres, rounded one way for the print and the other for the
+    // preview, and US Letter is 215.9 mm wide. A print run's own paper is
+    // the one chosen in the print dialog; the preview's is the one GTK
+    // prints the preview's settings on.
+    PrintPaper paper = PrintSurfaces::PaperOfRun(GetDC());
+    // The toolkit hands the printout its platform preview, a
+    // wxPrintPreviewBase, as a wxPrintPreview, which it is not.
+    auto* preview = reinterpret_cast<wxPrintPreviewBase*>(GetPreview());
+    if (!paper.IsOk() && IsPreview() && preview)
+        paper = PrintSurfaces::PaperOf(preview->GetPrintDialogData().GetPrintData());
+    if (paper.IsOk())
+        return paper;
+    paper = PrintPaper();
     int width = 0, height = 0;
     GetPageSizeMM(&width, &height);
-    if (width > 0 && height > 0)
-        return wxSize(width, height);
-    return g_pageSetupData ? g_pageSetupData->GetPaperSize() : wxSize(210, 297);
+    const wxSize size = width > 0 && height > 0 ? wxSize(width, height)
+                        : g_pageSetupData      ? g_pageSetupData->GetPaperSize()
+                                               : wxSize(210, 297);
+    paper.widthMM = size.x;
+    paper.heightMM = size.y;
+    return paper;
 }
 
-int EditPrint::Reach(wxDC& dc, int start, int end, int depth)
+int EditPrint::Reach(CMyEditor* text, wxDC& dc, int start, int end, int depth)
 {
     const wxRect area(m_textRect.x, m_textRect.y, m_textRect.width, depth + 1);
-    return m_editor->FormatRange(false, start, end, &dc, &dc, area, m_paperRect);
+    return text->FormatRange(false, start, end, &dc, &dc, area, m_paperRect);
 }
 
-int EditPrint::PageEnd(wxDC& dc, int start)
+int EditPrint::PageEnd(CMyEditor* text, wxDC& dc, int start, int height)
 {
-    const int length = m_editor->GetLength();
-    const int end = Reach(dc, start, length, m_textRect.height - 1);
+    const int length = text->GetLength();
+    const int end = Reach(text, dc, start, length, height - 1);
     // A printable area too small for one line makes no progress.
     if (end <= start)
         return start;
-    const int line = m_editor->LineFromPosition(start);
-    const int lineStart = m_editor->PositionFromLine(line);
+    const int line = text->LineFromPosition(start);
+    const int lineStart = text->PositionFromLine(line);
     const int before = start - lineStart;
     if (before == 0)
         return end;
@@ -147,14 +171,14 @@ int EditPrint::PageEnd(wxDC& dc, int start)
     // that line, the control reports an end too far by the part of the line
     // before the page. Past the line it reports the right end.
     const int nextLine =
-        line + 1 < m_editor->GetLineCount() ? m_editor->PositionFromLine(line + 1) : length;
+        line + 1 < text->GetLineCount() ? text->PositionFromLine(line + 1) : length;
     if (end < nextLine)
         return end - before;
     if (end >= nextLine + before)
         return end;
     // The line formatted alone ends at its own end exactly when the page
     // holds the rest of it.
-    if (Reach(dc, start, start, m_textRect.height - 1) != nextLine)
+    if (Reach(text, dc, start, start, height - 1) != nextLine)
         return end - before;
     if (end != nextLine)
         return end;
@@ -164,7 +188,7 @@ int EditPrint::PageEnd(wxDC& dc, int start)
     // part and the page together.
     int shallow = 0;
     int deep = m_textRect.height;
-    while (Reach(dc, lineStart, lineStart, deep) < start) {
+    while (Reach(text, dc, lineStart, lineStart, deep) < start) {
         shallow = deep;
         if (deep > (1 << 29))
             return end;
@@ -172,30 +196,92 @@ int EditPrint::PageEnd(wxDC& dc, int start)
     }
     while (deep - shallow > 1) {
         const int middle = shallow + (deep - shallow) / 2;
-        if (Reach(dc, lineStart, lineStart, middle) < start)
+        if (Reach(text, dc, lineStart, lineStart, middle) < start)
             shallow = middle;
         else
             deep = middle;
     }
-    return std::max(start, Reach(dc, lineStart, length, deep + m_textRect.height - 1));
+    return std::max(start, Reach(text, dc, lineStart, length, deep + height - 1));
+}
+
+bool EditPrint::InsideLongLine(int position) const
+{
+    const int line = m_editor->LineFromPosition(position);
+    const int lineStart = m_editor->PositionFromLine(line);
+    return position != lineStart && m_editor->GetLineEndPosition(line) - lineStart >= kLongLine;
+}
+
+int EditPrint::RowHeight(wxDC& dc)
+{
+    if (m_rowHeight > 0)
+        return m_rowHeight;
+    // The smallest printable area that takes one row of the document's
+    // first character; every row is as high.
+    m_piece.Hold(0, 1);
+    CMyEditor* copy = m_piece.Copy();
+    int none = 0, one = m_textRect.height;
+    if (Reach(copy, dc, 0, 1, one - 1) <= 0)
+        return m_rowHeight = m_textRect.height + 1;
+    while (one - none > 1) {
+        const int middle = none + (one - none) / 2;
+        if (Reach(copy, dc, 0, 1, middle - 1) > 0)
+            one = middle;
+        else
+            none = middle;
+    }
+    return m_rowHeight = one;
+}
+
+EditPrint::PageLayout EditPrint::LayOutPage(wxDC& dc, int start, int rowBefore)
+{
+    const int length = m_editor->GetLength();
+    const int height = m_textRect.height;
+    PageLayout page;
+    if (rowBefore < 0 || !InsideLongLine(start)) {
+        page.end = PageEnd(m_editor, dc, start, height);
+        if (InsideLongLine(page.end))
+            page.lastRow = PageEnd(m_editor, dc, start, height - RowHeight(dc));
+        return page;
+    }
+    // Formatted on a copy of the line from the row before the page on, and
+    // of as much text after the page as the page holds: the copy is cut
+    // there, and the rows of the page must not feel the cut. The row height
+    // is measured on the copy too, before it holds the page.
+    const int rowHeight = RowHeight(dc);
+    for (;;) {
+        page.rowBefore = rowBefore;
+        page.copyEnd = static_cast<int>(std::min<long long>(length, 0LL + start + m_copySpan));
+        m_piece.Hold(rowBefore, page.copyEnd);
+        CMyEditor* copy = m_piece.Copy();
+        const int from = m_piece.ToCopy(start);
+        page.end = m_piece.ToDocument(PageEnd(copy, dc, from, height));
+        if (page.copyEnd == length || 2LL * page.end - start < page.copyEnd) {
+            if (InsideLongLine(page.end))
+                page.lastRow = m_piece.ToDocument(PageEnd(copy, dc, from, height - rowHeight));
+            return page;
+        }
+        m_copySpan = m_copySpan > INT_MAX / 2 ? INT_MAX : 2 * m_copySpan;
+    }
 }
 
 void EditPrint::Paginate(wxDC& dc)
 {
     const wxSize screen = ScreenPPI();
     const int rx = screen.x, ry = screen.y;
-    const wxSize paper = PaperMillimetres();
     wxPoint topLeft(15, 15), bottomRight(15, 15);
     if (g_pageSetupData) {
         topLeft = g_pageSetupData->GetMarginTopLeft();
         bottomRight = g_pageSetupData->GetMarginBottomRight();
     }
-    const int paperWidth = ToPixels(rx, paper.x);
-    const int paperHeight = ToPixels(ry, paper.y);
-    const int left = ToPixels(rx, topLeft.x);
-    const int top = ToPixels(ry, topLeft.y);
-    const int right = ToPixels(rx, bottomRight.x);
-    const int bottom = ToPixels(ry, bottomRight.y);
+    // A page scaled down on paper is laid out larger by as much, its
+    // margins too: they stay where they are on paper.
+    const double scale = m_paper.scale;
+    const int paperWidth = ToPixels(rx, m_paper.widthMM / scale);
+    const int paperHeight = ToPixels(ry, m_paper.heightMM / scale);
+    const int left = ToPixels(rx, topLeft.x / scale);
+    const int top = ToPixels(ry, topLeft.y / scale);
+    const int right = ToPixels(rx, bottomRight.x / scale);
+    const int bottom = ToPixels(ry, bottomRight.y / scale);
     m_paperRect = wxRect(0, 0, paperWidth, paperHeight);
     m_textRect = wxRect(left, top, paperWidth - left - right, paperHeight - top - bottom);
 
@@ -211,14 +297,23 @@ void EditPrint::Paginate(wxDC& dc)
 
     ++m_countRuns;
     m_pageStarts.clear();
+    m_copies.clear();
+    m_rowHeight = 0;
+    m_progress.Start();
+    int rowBefore = -1;
     for (int position = 0; position < key.length;) {
+        m_progress.Step(wxString::Format(_("Laying out page %d"), PageCount() + 1), position,
+                        key.length);
+        const PageLayout page = LayOutPage(dc, position, rowBefore);
         m_pageStarts.push_back(position);
-        const int next = PageEnd(dc, position);
+        m_copies.push_back({page.rowBefore, page.copyEnd});
         // The page that could not be filled is the last one.
-        if (next <= position)
+        if (page.end <= position)
             break;
-        position = next;
+        position = page.end;
+        rowBefore = page.lastRow;
     }
+    m_progress.Finish();
     m_counted = true;
     m_countedFor = key;
 }
@@ -237,7 +332,8 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
     *minPage = *maxPage = *selPageFrom = *selPageTo = 0;
     if (!GetDC())
         return;
-    PageDC page(*GetDC(), ScreenPPI());
+    m_paper = Paper();
+    PageDC page(*GetDC(), ScreenPPI(), m_paper.scale);
     page.Scale(*this);
     Paginate(page.Layout());
 
@@ -252,8 +348,16 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
 void EditPrint::OnBeginPrinting()
 {
     wxPrintout::OnBeginPrinting();
+    m_progress.Start();
     // Comes after the page count and before the run takes its own count.
     PrintSurfaces::CountAllPages(GetDC(), PageCount());
+    m_pagesChosen = PrintSurfaces::PagesChosen(GetDC(), PageCount());
+}
+
+void EditPrint::OnEndPrinting()
+{
+    m_progress.Finish();
+    wxPrintout::OnEndPrinting();
 }
 
 bool EditPrint::HasPage(int page)
@@ -265,13 +369,30 @@ bool EditPrint::OnPrintPage(int page)
 {
     if (!GetDC())
         return false;
-    PageDC dc(*GetDC(), ScreenPPI());
+    m_paper = Paper();
+    int printerPPI = 0, unused = 0;
+    GetPPIPrinter(&printerPPI, &unused);
+    // Before the page's context takes over the printer context's place.
+    PrintSurfaces::PlaceOnPaper(GetDC(), printerPPI);
+    PageDC dc(*GetDC(), ScreenPPI(), m_paper.scale);
     dc.Scale(*this);
     Paginate(dc.Layout());
     if (!HasPage(page))
         return true;
-    m_editor->FormatRange(true, m_pageStarts[page - 1], m_editor->GetLength(), &dc.Layout(),
-                          &dc.Layout(), m_textRect, m_paperRect);
+    if (!IsPreview())
+        m_progress.Step(wxString::Format(_("Printing page %d of %d"), page, PageCount()), page,
+                        PageCount());
+    // On the text the page was laid out on.
+    const Copied& copied = m_copies[page - 1];
+    CMyEditor* text = m_editor;
+    int start = m_pageStarts[page - 1];
+    if (copied.rowBefore >= 0) {
+        m_piece.Hold(copied.rowBefore, copied.end);
+        text = m_piece.Copy();
+        start = m_piece.ToCopy(start);
+    }
+    text->FormatRange(true, start, text->GetLength(), &dc.Layout(), &dc.Layout(), m_textRect,
+                      m_paperRect);
     dc.Show();
     return true;
 }

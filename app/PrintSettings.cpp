@@ -1,5 +1,7 @@
 #include "PrintSettings.h"
 
+#include "PrintSurfaces.h"
+
 std::unique_ptr<wxPrintData> g_printData;
 std::unique_ptr<wxPageSetupDialogData> g_pageSetupData;
 
@@ -23,9 +25,21 @@ void Destroy()
 
 void Keep(const wxPrintData& data)
 {
+    wxPrintData kept(data);
+    PrintSurfaces::KeepUnnamedPaper(kept);
     if (g_printData)
-        *g_printData = data;
+        *g_printData = kept;
     if (g_pageSetupData)
-        *g_pageSetupData = data;
+        *g_pageSetupData = kept;
+}
+
+void KeepPageSetup(const wxPageSetupDialogData& setup)
+{
+    if (g_pageSetupData)
+        *g_pageSetupData = setup;
+    if (g_printData) {
+        *g_printData = setup.GetPrintData();
+        PrintSurfaces::KeepUnnamedPaper(*g_printData);
+    }
 }
 }

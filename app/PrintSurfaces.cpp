@@ -5,6 +5,9 @@
 #include <wx/graphics.h>
 #include <wx/gtk/print.h>
 
+#include <algorithm>
+#include <utility>
+
 #include <cairo.h>
 #include <gtk/gtk.h>
 
@@ -21,17 +24,58 @@ struct PrinterSettings : wxGtkPrinterDCImpl
     }
 };
 
+wxGtkPrinterDCImpl* GtkPrinterOf(wxDC* dc)
+{
+    auto* printer = dynamic_cast<wxPrinterDC*>(dc);
+    return printer ? dynamic_cast<wxGtkPrinterDCImpl*>(printer->GetImpl()) : nullptr;
+}
+
+// The GTK side of a printer context's settings, if it is a GTK one.
+wxGtkPrintNativeData* NativeOf(wxDC* dc)
+{
+    wxGtkPrinterDCImpl* impl = GtkPrinterOf(dc);
+    return impl ? dynamic_cast<wxGtkPrintNativeData*>(PrinterSettings::Of(*impl).GetNativeData())
+                : nullptr;
+}
+
 // The print run a printer context draws for, if it is a GTK one.
 GtkPrintOperation* RunOf(wxDC* dc)
 {
-    auto* printer = dynamic_cast<wxPrinterDC*>(dc);
-    if (!printer)
-        return nullptr;
-    auto* impl = dynamic_cast<wxGtkPrinterDCImpl*>(printer->GetImpl());
-    if (!impl)
-        return nullptr;
-    auto* native = dynamic_cast<wxGtkPrintNativeData*>(PrinterSettings::Of(*impl).GetNativeData());
+    wxGtkPrintNativeData* native = NativeOf(dc);
     return native ? native->GetPrintJob() : nullptr;
+}
+
+// The scale of GTK's print dialog in `settings`, 1 for full size.
+double ScaleOf(GtkPrintSettings* settings)
+{
+    const double percent = settings ? gtk_print_settings_get_scale(settings) : 100;
+    return percent > 0 ? percent / 100 : 1;
+}
+
+enum class Side { Left, Top, Right, Bottom };
+
+// A margin of the upright paper, in points.
+double Margin(GtkPageSetup* setup, Side side)
+{
+    switch (side) {
+    case Side::Left:
+        return gtk_page_setup_get_left_margin(setup, GTK_UNIT_POINTS);
+    case Side::Top:
+        return gtk_page_setup_get_top_margin(setup, GTK_UNIT_POINTS);
+    case Side::Right:
+        return gtk_page_setup_get_right_margin(setup, GTK_UNIT_POINTS);
+    case Side::Bottom:
+        break;
+    }
+    return gtk_page_setup_get_bottom_margin(setup, GTK_UNIT_POINTS);
+}
+
+// The page setup of the current page of a GTK print run.
+GtkPageSetup* PageSetupOf(wxDC* dc)
+{
+    wxGtkPrintNativeData* native = NativeOf(dc);
+    GtkPrintContext* context = native ? native->GetPrintContext() : nullptr;
+    return context ? gtk_print_context_get_page_setup(context) : nullptr;
 }
 
 struct PageCount
@@ -58,6 +102,121 @@ void FreePageCount(gpointer data, GClosure* /*closure*/)
 
 namespace PrintSurfaces
 {
+int PagesChosen(wxDC* dc, int pages)
+{
+    GtkPrintOperation* run = RunOf(dc);
+    GtkPrintSettings* settings = run ? gtk_print_operation_get_print_settings(run) : nullptr;
+    if (!settings)
+        return -1;
+    switch (gtk_print_settings_get_print_pages(settings)) {
+    case GTK_PRINT_PAGES_RANGES: {
+        int count = 0;
+        GtkPageRange* ranges = gtk_print_settings_get_page_ranges(settings, &count);
+        int chosen = 0;
+        // GTK counts pages from 0; a range may end before it starts.
+        for (int i = 0; i < count; ++i)
+            chosen += std::max(0, std::min(pages - 1, std::max(ranges[i].start, ranges[i].end)) -
+                                      std::max(0, ranges[i].start) + 1);
+        g_free(ranges);
+        return chosen;
+    }
+    case GTK_PRINT_PAGES_CURRENT:
+        return std::min(pages, 1);
+    default:
+        return pages;
+    }
+}
+
+PrintPaper PaperOfRun(wxDC* dc)
+{
+    PrintPaper paper;
+    GtkPageSetup* setup = PageSetupOf(dc);
+    if (!setup)
+        return paper;
+    // Turned for the page's orientation.
+    paper.widthMM = gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM);
+    paper.heightMM = gtk_page_setup_get_paper_height(setup, GTK_UNIT_MM);
+    GtkPrintOperation* run = RunOf(dc);
+    paper.scale = ScaleOf(run ? gtk_print_operation_get_print_settings(run) : nullptr);
+    return paper;
+}
+
+PrintPaper PaperOf(const wxPrintData& data)
+{
+    PrintPaper paper;
+    // The toolkit turns the settings into GTK's the same way when it prints
+    // them; a private copy leaves the shared ones alone.
+    wxGtkPrintNativeData native;
+    native.TransferFrom(data);
+    GtkPaperSize* size = gtk_print_settings_get_paper_size(native.GetPrintConfig());
+    if (!size)
+        return paper;
+    paper.widthMM = gtk_paper_size_get_width(size, GTK_UNIT_MM);
+    paper.heightMM = gtk_paper_size_get_height(size, GTK_UNIT_MM);
+    gtk_paper_size_free(size);
+    if (data.GetOrientation() == wxLANDSCAPE)
+        std::swap(paper.widthMM, paper.heightMM);
+    // The scale lives only in GTK's settings, which the print dialog left in
+    // the shared ones.
+    auto* shared = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    paper.scale = ScaleOf(shared ? shared->GetPrintConfig() : nullptr);
+    return paper;
+}
+
+void KeepUnnamedPaper(wxPrintData& data)
+{
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    if (data.GetPaperId() != wxPAPER_NONE || !native)
+        return;
+    GtkPaperSize* size = gtk_print_settings_get_paper_size(native->GetPrintConfig());
+    if (!size)
+        return;
+    data.SetPaperSize(wxSize(wxRound(gtk_paper_size_get_width(size, GTK_UNIT_MM)),
+                             wxRound(gtk_paper_size_get_height(size, GTK_UNIT_MM))));
+    gtk_paper_size_free(size);
+}
+
+bool PlaceOnPaper(wxDC* dc, int printerPPI)
+{
+    wxGtkPrinterDCImpl* impl = GtkPrinterOf(dc);
+    GtkPageSetup* setup = PageSetupOf(dc);
+    GtkPrintOperation* run = RunOf(dc);
+    if (!impl || !setup || !run || printerPPI <= 0)
+        return false;
+    auto* cr = static_cast<cairo_t*>(impl->GetCairoContext());
+    GtkPrintSettings* settings = gtk_print_operation_get_print_settings(run);
+    // Several pages on a sheet are placed by GTK in its own way.
+    if (!cr || (settings && gtk_print_settings_get_number_up(settings) > 1))
+        return false;
+    const double scale = ScaleOf(settings);
+    // GTK moves the origin into the printable area by the margins of the
+    // upright paper that lie at the turned page's left and top, then scales;
+    // the toolkit then moves it back by the left and top margins, scaled.
+    Side intoX = Side::Left, intoY = Side::Top;
+    switch (gtk_page_setup_get_orientation(setup)) {
+    case GTK_PAGE_ORIENTATION_LANDSCAPE:
+        intoX = Side::Bottom;
+        intoY = Side::Left;
+        break;
+    case GTK_PAGE_ORIENTATION_REVERSE_PORTRAIT:
+        intoX = Side::Right;
+        intoY = Side::Bottom;
+        break;
+    case GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE:
+        intoX = Side::Top;
+        intoY = Side::Right;
+        break;
+    default:
+        break;
+    }
+    const double x = Margin(setup, Side::Left) - Margin(setup, intoX) / scale;
+    const double y = Margin(setup, Side::Top) - Margin(setup, intoY) / scale;
+    // The toolkit's context counts in printer pixels.
+    const double pixels = printerPPI / 72.0;
+    cairo_translate(cr, x * pixels, y * pixels);
+    return true;
+}
+
 bool CountAllPages(wxDC* dc, int pages)
 {
     GtkPrintOperation* run = RunOf(dc);

@@ -6,9 +6,40 @@
 
 class wxDC;
 class wxGCDC;
+class wxPrintData;
+
+// The paper pages are laid out for: its size in millimetres as GTK has it
+// (US Letter is 215.9 mm wide), turned for the orientation, and the scale
+// chosen in GTK's print dialog (1 for full size).
+struct PrintPaper
+{
+    double widthMM = 0;
+    double heightMM = 0;
+    double scale = 1;
+    bool IsOk() const { return widthMM > 0 && heightMM > 0 && scale > 0; }
+};
 
 namespace PrintSurfaces
 {
+// The paper of the GTK print run that `dc` (its printer context) draws for;
+// not IsOk() for any other context.
+PrintPaper PaperOfRun(wxDC* dc);
+// The paper GTK prints the settings `data` on, and their scale: what a
+// preview of them shows.
+PrintPaper PaperOf(const wxPrintData& data);
+// The toolkit reads a paper it has no name for (an index card) from GTK's
+// settings as its size in tenths of a millimetre where it keeps millimetres,
+// so the next preview and print would take a paper ten times as large. Puts
+// the size GTK has into `data`, in whole millimetres, from which the toolkit
+// finds GTK's paper again.
+void KeepUnnamedPaper(wxPrintData& data);
+// On a GTK printer context between the start and the end of a page, puts
+// the origin at the paper's top left corner, in the run's orientation and
+// scale: the toolkit moves it back by the margins of the upright page, which
+// is wrong for a turned page and for any scale but 1. `printerPPI` is the
+// context's resolution. False for any other context.
+bool PlaceOnPaper(wxDC* dc, int printerPPI);
+
 // The toolkit gives a GTK print run the number of pages the user selected as
 // its page count, and GTK then drops every selected page beyond that count:
 // pages "3-4" of a longer document print nothing, "2-3" only page 2. Makes
@@ -16,6 +47,11 @@ namespace PrintSurfaces
 // once the toolkit has set its count; GTK still prints only the pages the
 // user asked for. False when `dc` belongs to no GTK print run.
 bool CountAllPages(wxDC* dc, int pages);
+// How many of the pages the user chose in GTK's print dialog lie among the
+// `pages` of the document (a page in two ranges counts twice), for the run
+// that `dc` (its printer context) belongs to, before the run starts; -1 when
+// `dc` belongs to no GTK run.
+int PagesChosen(wxDC* dc, int pages);
 }
 
 // A page on a vector surface with the font settings of printing (glyphs

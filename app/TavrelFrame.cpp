@@ -243,7 +243,20 @@ void TavrelFrame::OnPrint(wxCommandEvent&)
     wxPrintDialogData data(*g_printData);
     wxPrinter printer(&data);
     EditPrint printout(m_editor);
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+    const bool printed = printer.Print(this, &printout, true);
+    // GTK closes its dialog and prints nothing, as if cancelled, for pages
+    // that all lie past the end.
+    if (printout.PagesChosen() == 0) {
+        const int pages = printout.PageCount();
+        wxMessageBox(wxString::Format(wxPLURAL("There is nothing to print in the pages chosen: "
+                                               "the document has %d page.",
+                                               "There is nothing to print in the pages chosen: "
+                                               "the document has %d pages.",
+                                               pages),
+                                      pages),
+                     "Message", wxOK | wxCENTRE);
+    }
+    if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
         wxMessageBox(_("There was a problem with printing.\n"
                        "                         Perhaps your current printer is not correctly?"),
                      _("Previewing"), wxOK);
@@ -295,8 +308,7 @@ void TavrelFrame::OnPrintSetup(wxCommandEvent&)
     *g_pageSetupData = *g_printData;
     wxPageSetupDialog dialog(this, g_pageSetupData.get());
     dialog.ShowModal();
-    *g_printData = dialog.GetPageSetupDialogData().GetPrintData();
-    *g_pageSetupData = dialog.GetPageSetupDialogData();
+    PrintSettings::KeepPageSetup(dialog.GetPageSetupDialogData());
 }
 
 // ---- commands passed on to the editor ----------------------------------------

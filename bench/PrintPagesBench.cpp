@@ -1,5 +1,6 @@
 // Counting the pages of the "XML View" for printing: documents of about 100,
-// 1,000 and 10,000 A4 pages, and the generated 20 MB property list. The
+// 1,000 and 10,000 A4 pages, lines of 100,000 and 1,000,000 characters, and
+// the generated 20 MB property list. The
 // toolkit asks for the page count before every page, so a run is timed the
 // way GTK drives it: one count, then the question again before each page.
 // The time must grow with the pages, not with their square. Drawing is
@@ -86,6 +87,59 @@ int CountRun(Page& page)
     return pages;
 }
 
+// A document of a few short lines around one line of `length` characters,
+// words of digits and spaces, which wraps over many pages.
+std::string LongLine(int length)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<string>";
+    text.reserve(text.size() + length + 64);
+    for (int i = 0; static_cast<int>(text.size()) < length; ++i)
+        text += std::to_string(i) + (i % 9 ? " " : "");
+    return text + "</string>\n</plist>\n";
+}
+
+// The time a run's page counts and the drawing of its last page take for a
+// line of `length` characters; prints them.
+struct LineTimes
+{
+    double count = 0;
+    double lastPage = 0;
+    double firstPage = 0;
+};
+LineTimes MeasureLine(CMyEditor* editor, int length)
+{
+    editor->SetTextRaw(LongLine(length).c_str());
+    LineTimes times;
+    Page page(editor, 96);
+    int pages = 0;
+    times.count = BenchTiming::Seconds([&] { pages = CountRun(page); });
+    times.lastPage = BenchTiming::Seconds([&] { page.printout.OnPrintPage(pages - 1); });
+    times.firstPage = BenchTiming::Seconds([&] { page.printout.OnPrintPage(1); });
+    std::printf("a line of %8d characters: %5d pages, page counts %.3f s, a page near the end "
+                "%.1f ms, the first %.1f ms\n",
+                length, pages, times.count, 1e3 * times.lastPage, 1e3 * times.firstPage);
+    return times;
+}
+
+// One line ten times as long as another costs ten times as much to count
+// and the same to draw a page of, wherever the page lies in it.
+void MeasureLongLines(CMyEditor* editor)
+{
+    const int shorter = 100000;
+    // Not scaled: the length the time of a layout must stay linear to.
+    const int longer = 1000000;
+    const double factor = static_cast<double>(longer) / shorter;
+    const LineTimes peer = MeasureLine(editor, shorter);
+    const LineTimes ours = MeasureLine(editor, longer);
+    char name[64], peerName[96];
+    std::snprintf(name, sizeof name, "a line of %d characters", longer);
+    std::snprintf(peerName, sizeof peerName, "%.3g x a line of %d characters", factor, shorter);
+    BenchTiming::Row(std::string("Printing: page counts of a whole run, ") + name,
+                     ours.count * 1e3, peerName, factor * peer.count * 1e3, "ms");
+    BenchTiming::Row(std::string("Printing: drawing a page near the end of ") + name,
+                     ours.lastPage * 1e3, "drawing its first page", ours.firstPage * 1e3, "ms");
+}
+
 void Measure(CMyEditor* editor, const std::string& name)
 {
     for (int ppi : {96, 300}) {
@@ -139,6 +193,7 @@ int main(int argc, char** argv)
         editor->SetTextRaw(Lines(pages * linesPerPage).c_str());
         Measure(editor, std::to_string(pages) + " pages of lines");
     }
+    MeasureLongLines(editor);
     const std::string big = Big();
     editor->SetTextRaw(big.c_str());
     Measure(editor, std::to_string(big.size() / 1000000) + " MB document");

@@ -51,6 +51,11 @@ void DialogAnswerer::ExpectRunning(const wxString& description,
     m_expected.push_back({description, {}, std::move(during)});
 }
 
+void DialogAnswerer::ExpectToRun(const wxString& description)
+{
+    m_expected.push_back({description, {}, {}, true});
+}
+
 wxString DialogAnswerer::LastMessage() const
 {
     for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
@@ -98,6 +103,8 @@ int DialogAnswerer::Enter(wxDialog* dialog)
             });
             return wxID_NONE;
         }
+        if (e.runs)
+            return wxID_NONE;
         const int result = e.answer(dialog);
         if (result != wxID_NONE)
             return result;

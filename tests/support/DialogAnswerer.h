@@ -36,6 +36,9 @@ public:
     // drives its controls and ends it (a click on OK or Cancel). A dialog
     // still running after `during` fails the test and is cancelled.
     void ExpectRunning(const wxString& description, std::function<void(wxDialog*)> during);
+    // The next modal dialog runs on its own: a native dialog that the test
+    // drives from outside the toolkit (GTK's print dialog).
+    void ExpectToRun(const wxString& description);
 
     // While not wxID_NONE, a message box that no expectation waits for is
     // answered with `id` instead of failing the test (for sweeps over inputs
@@ -60,6 +63,7 @@ private:
         wxString description;
         Answer answer;
         std::function<void(wxDialog*)> during;
+        bool runs = false;
     };
     std::deque<Expectation> m_expected;
     std::vector<ShownDialog> m_shown;
