@@ -162,11 +162,13 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newD
             return nullptr;
         }
         text = std::move(xml.text);
-    } else if (!PlistLibrary::EditorText(data, length, text)) {
-        text.assign(data, length);
+        data = text.data();
+        length = text.size();
+    } else if (PlistLibrary::EditorText(data, length, text)) {
+        // Another encoding, made UTF-8; UTF-8 text is taken as it is.
+        data = text.data();
+        length = text.size();
     }
-    data = text.data();
-    length = text.size();
     CBuffer copy(static_cast<char*>(std::malloc(length + 1)));
     if (!copy)
         return nullptr;
