@@ -16,6 +16,12 @@ namespace PlistLibrary
 {
 namespace
 {
+// Why a document nested deeper than the library's stack allows is refused.
+std::string TooDeep()
+{
+    return "Its arrays and dictionaries nest more than " + std::to_string(PlistDepth::kMaxDepth) + " deep.";
+}
+
 // Turns every dictionary that is the XML form of a UID into the UID, in
 // place: the library lets a node take another type, and an emptied
 // dictionary holds nothing that would be lost. Walked with the library's
@@ -81,10 +87,8 @@ Document ReadXml(const char* data, std::size_t length, std::string* why)
         if (!Fits(length))
             return refuse("");
     }
-    // Deeper documents would overflow the library's stack.
     if (!PlistDepth::IsWithinLimit(data, length))
-        return refuse("Its arrays and dictionaries nest more than " + std::to_string(PlistDepth::kMaxDepth) +
-                      " deep.");
+        return refuse(TooDeep());
     PlistXmlCheck::Edits edits;
     const PlistXmlCheck::Problem problem = PlistXmlCheck::Check(data, length, nullptr, &edits);
     if (problem.Found())
@@ -124,11 +128,9 @@ Document Read(const char* data, std::size_t length, std::string* why)
         return Document();
     }
     if (IsBinary(data, length)) {
-        // Deeper documents would overflow the library's stack.
         if (!PlistDepth::IsWithinLimit(data, length)) {
             if (why)
-                *why = "Its arrays and dictionaries nest more than " + std::to_string(PlistDepth::kMaxDepth) +
-                       " deep.";
+                *why = TooDeep();
             return Document();
         }
         return ReadBinary(data, length);

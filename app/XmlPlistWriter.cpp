@@ -1,6 +1,7 @@
 #include "XmlPlistWriter.h"
 
 #include "PlistTreeCompare.h"
+#include "PlistXmlCheck.h"
 #include "XmlEncoding.h"
 
 #include <charconv>
@@ -129,37 +130,6 @@ void AppendBase64Lines(std::string& out, const unsigned char* bytes, std::size_t
         out += '\n';
 }
 
-// Text for a message: control characters and bytes that are no UTF-8 as
-// \xHH, and no longer than about 40 bytes.
-std::string Shown(const char* text, std::size_t length)
-{
-    constexpr std::size_t kMost = 40;
-    std::string shown;
-    std::size_t i = 0;
-    while (i < length && shown.size() < kMost) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t run = 1;
-        if (c >= 0x80) {
-            const std::size_t rest = length - i < 4 ? length - i : 4;
-            const std::size_t valid = XmlEncoding::FirstNonUtf8(text + i, rest);
-            // The one sequence starting here, when it is UTF-8.
-            run = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            if (valid < run)
-                run = 0;
-        }
-        if (run == 0 || c < 0x20) {
-            shown += "\\x";
-            shown += kHex[c >> 4];
-            shown += kHex[c & 0xF];
-            ++i;
-        } else {
-            shown.append(text + i, run);
-            i += run;
-        }
-    }
-    return "\"" + shown + (i < length ? "...\"" : "\"");
-}
-
 class Writer
 {
 public:
@@ -242,7 +212,7 @@ private:
             if (&frame != &m_stack.front())
                 where += " / ";
             if (frame.entries.IsDict())
-                where += Shown(frame.key.data(), frame.key.size());
+                where += PlistXmlCheck::Quoted(frame.key);
             else
                 where += "item " + std::to_string(frame.count);
         }

@@ -1,8 +1,10 @@
 #include "PlistXmlCheck.h"
 
 #include "PlistXmlValues.h"
+#include "XmlEncoding.h"
 #include "XmlTagEnd.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,26 +23,6 @@ using Values::IsBlank;
 using Values::IsDigit;
 using Values::IsSpace;
 using Values::Trimmed;
-
-constexpr std::size_t kShownText = 40;
-
-std::string Quoted(std::string_view text)
-{
-    std::string shown;
-    for (char c : text.substr(0, kShownText)) {
-        if (c == '\n' || c == '\r' || c == '\t') {
-            shown += ' ';
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static const char kHex[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += kHex[(c >> 4) & 0xF];
-            shown += kHex[c & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return "\"" + shown + (text.size() > kShownText ? "...\"" : "\"");
-}
 
 // The bytes of a character in UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t c)
@@ -641,6 +623,38 @@ private:
     bool m_rootDone = false;
     Problem m_problem;
 };
+}
+
+std::string Quoted(std::string_view text)
+{
+    constexpr std::size_t kMost = 40;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    std::size_t i = 0;
+    while (i < text.size() && shown.size() < kMost) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // The one UTF-8 sequence starting here, whole or not at all.
+        std::size_t run = 1;
+        if (c >= 0x80) {
+            run = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            const std::size_t rest = std::min<std::size_t>(text.size() - i, 4);
+            if (XmlEncoding::FirstNonUtf8(text.data() + i, rest) < run)
+                run = 0;
+        }
+        if (c == '\n' || c == '\r' || c == '\t') {
+            shown += ' ';
+            ++i;
+        } else if (run == 0 || c < 0x20) {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+            ++i;
+        } else {
+            shown.append(text.data() + i, run);
+            i += run;
+        }
+    }
+    return "\"" + shown + (i < text.size() ? "...\"" : "\"");
 }
 
 std::string Describe(const Problem& problem)

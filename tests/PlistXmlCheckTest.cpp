@@ -4,6 +4,7 @@
 // plistlib is stricter than the text's meaning); what is refused, the library
 // would read as something else.
 #include "PlistXmlCheck.h"
+#include "XmlEncoding.h"
 #include "TestSupport.h"
 
 #include <plist/plist.h>
@@ -290,6 +291,15 @@ TEST(PlistXmlCheckTest, SaysWhereAndWhat)
     // Long texts are cut, control characters shown.
     const std::string data = "<plist><data>" + std::string(60, 'A') + "\x01</data></plist>";
     EXPECT_EQ(PlistXmlCheck::Check(data.data(), data.size()).text, "\"" + std::string(40, 'A') + "...\"");
+    // A cut falls between characters: a cut one leaves no UTF-8, and the
+    // message would show nothing at all.
+    std::string euros;
+    for (int i = 0; i < 20; ++i)
+        euros += "\xE2\x82\xAC";
+    const std::string real = "<plist><real>" + euros + "</real></plist>";
+    const std::string shown = PlistXmlCheck::Check(real.data(), real.size()).text;
+    EXPECT_EQ(XmlEncoding::FirstNonUtf8(shown.data(), shown.size()), shown.size()) << shown;
+    EXPECT_EQ(shown, "\"" + euros.substr(0, 42) + "...\"");
     const std::string stray = "<plist><array>\x0b</array></plist>";
     EXPECT_EQ(PlistXmlCheck::Check(stray.data(), stray.size()).text, "\"\\x0B\"");
     // A zero byte inside the document; after its end it is padding.

@@ -504,12 +504,16 @@ TEST_F(TreeListCtrlTest, AnOwnerThatHandlesAScrollStopsIt)
     // (GTK shows it beside the rows or over them): low, then half way up
     // (GTK moved the bar itself the first time).
     wxUIActionSimulator sim;
+    // On a busy machine GTK may show an overlay bar only after the click
+    // went to the rows beneath it: the click is tried again, a few times.
     auto clickTrough = [&](int y) {
-        sim.MouseMove(main->GetScreenPosition() + wxPoint(size.x - 4, y));
-        Pump();
-        sim.MouseClick();
-        // GTK answers a click in the bar late on a busy machine.
-        WaitFor([&] { return scrolls > 0 && (handle || main->GetScrollOffsetY() > 0); }, 5000);
+        const auto scrolled = [&] { return scrolls > 0 && (handle || main->GetScrollOffsetY() > 0); };
+        for (int attempt = 0; attempt < 5 && !scrolled(); ++attempt) {
+            sim.MouseMove(main->GetScreenPosition() + wxPoint(size.x - 4, y));
+            WaitFor([] { return false; }, 200);
+            sim.MouseClick();
+            WaitFor(scrolled, 1000);
+        }
         Settle();
     };
     clickTrough(client.y - 20);
