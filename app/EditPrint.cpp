@@ -239,7 +239,7 @@ EditPrint::PageLayout EditPrint::LayOutPage(wxDC& dc, int start, int rowBefore)
     PageLayout page;
     if (rowBefore < 0 || !InsideLongLine(start)) {
         page.end = PageEnd(m_editor, dc, start, height);
-        if (InsideLongLine(page.end))
+        if (page.end < length && InsideLongLine(page.end))
             page.lastRow = PageEnd(m_editor, dc, start, height - RowHeight(dc));
         return page;
     }
@@ -256,7 +256,7 @@ EditPrint::PageLayout EditPrint::LayOutPage(wxDC& dc, int start, int rowBefore)
         const int from = m_piece.ToCopy(start);
         page.end = m_piece.ToDocument(PageEnd(copy, dc, from, height));
         if (page.copyEnd == length || 2LL * page.end - start < page.copyEnd) {
-            if (InsideLongLine(page.end))
+            if (page.end < length && InsideLongLine(page.end))
                 page.lastRow = m_piece.ToDocument(PageEnd(copy, dc, from, height - rowHeight));
             return page;
         }

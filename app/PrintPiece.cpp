@@ -65,8 +65,15 @@ void PrintPiece::Hold(int from, int to)
     if (m_editor->GetEndStyled() < styledTo)
         m_editor->Colourise(m_editor->GetEndStyled(), styledTo);
     const int line = m_editor->LineFromPosition(from);
-    copy->ClearAll();
-    copy->AddTextRaw(std::string(line, '\n').c_str(), line);
+    // The pages of one long line share its empty lines before it: a line
+    // far down the document would otherwise cost them all on every page.
+    if (m_from >= 0 && m_editor->LineFromPosition(m_from) == line) {
+        copy->DeleteRange(line, copy->GetLength() - line);
+    } else {
+        copy->ClearAll();
+        copy->AddTextRaw(std::string(line, '\n').c_str(), line);
+    }
+    copy->SetEmptySelection(line);
     copy->AddStyledText(m_editor->GetStyledText(from, to));
     m_offset = line - from;
     m_from = from;

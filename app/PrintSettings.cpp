@@ -35,11 +35,10 @@ void Keep(const wxPrintData& data)
 
 void KeepPageSetup(const wxPageSetupDialogData& setup)
 {
+    // The margins come from the dialog; its print data, with a paper only
+    // GTK knows kept as that paper, goes to both.
     if (g_pageSetupData)
         *g_pageSetupData = setup;
-    if (g_printData) {
-        *g_printData = setup.GetPrintData();
-        PrintSurfaces::KeepUnnamedPaper(*g_printData);
-    }
+    Keep(setup.GetPrintData());
 }
 }

@@ -113,10 +113,12 @@ int PagesChosen(wxDC* dc, int pages)
         int count = 0;
         GtkPageRange* ranges = gtk_print_settings_get_page_ranges(settings, &count);
         int chosen = 0;
-        // GTK counts pages from 0; a range may end before it starts.
-        for (int i = 0; i < count; ++i)
-            chosen += std::max(0, std::min(pages - 1, std::max(ranges[i].start, ranges[i].end)) -
-                                      std::max(0, ranges[i].start) + 1);
+        // GTK counts pages from 0; a range open at its end ("5-") ends at -1.
+        for (int i = 0; i < count; ++i) {
+            const int first = std::max(0, ranges[i].start);
+            const int last = ranges[i].end < 0 ? pages - 1 : std::min(pages - 1, ranges[i].end);
+            chosen += std::max(0, last - first + 1);
+        }
         g_free(ranges);
         return chosen;
     }
