@@ -3,11 +3,12 @@
 #include "FileContentBase.h"
 
 #include <algorithm>
-#include <cwctype>
 
 void CharacterView::OnTypeChar(wxChar ch)
 {
-    if (ch > 0xFF || !std::iswprint(static_cast<wint_t>(ch)))
+    // The characters the pane shows, whatever the locale says is printable:
+    // a byte it shows as blank would be typed unseen.
+    if (ch < 0x20 || ch > 0x7E)
         return;
     const OffsetT size = GetSize();
     if (m_CursorOffset >= size)

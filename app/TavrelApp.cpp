@@ -82,7 +82,12 @@ void TavrelApp::EndCleanlyOnSignals(bool on)
         struct sigaction current = {};
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
             continue;
-        SetSignalHandler(signal, on ? EndOnSignal : SIG_DFL);
+        // The toolkit cannot give a signal back: asked for the default, it
+        // keeps catching the signal for a loop that no longer runs.
+        if (on)
+            SetSignalHandler(signal, EndOnSignal);
+        else
+            std::signal(signal, SIG_DFL);
     }
 }
 
@@ -117,7 +122,8 @@ int TavrelApp::OnExit()
 {
     // Copies of the document's values must not outlive the program.
     HandOverFile::RemovePrivateFolder();
-    // No event loop runs from here on to take a signal: it ends us at once.
+    // No event loop runs from here on to take a signal: the default ends
+    // us at once.
     if (!m_ranCommandLine)
         EndCleanlyOnSignals(false);
     PrintSettings::Destroy();

@@ -6,6 +6,7 @@
 #include "KeyInput.h"
 #include "TestSupport.h"
 
+#include <clocale>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -473,4 +474,20 @@ TEST_F(HexEditPanelTest, StatusAndPreviewFollowChangesWhereTheCursorStays)
         EXPECT_EQ(panel->PreviewText(0), c.byteValue);
         EXPECT_EQ(panel->PreviewText(1), c.wordValue);
     }
+}
+
+// The character column takes what it shows (0x20 to 0x7E), whatever the
+// locale calls printable: under a UTF-8 locale an é typed there wrote the
+// byte 0xE9, which the column shows as blank.
+TEST_F(HexEditPanelTest, CharacterColumnTakesOnlyTheCharactersItShows)
+{
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    Open("ABCD");
+    PressKey(panel->DrawArea(), WXK_TAB);
+    TypeText(panel->DrawArea(), "\xC3\xA9");
+    EXPECT_EQ(Bytes(), "ABCD");
+    TypeText(panel->DrawArea(), "~");
+    EXPECT_EQ(Bytes(), "~BCD");
+    std::setlocale(LC_CTYPE, previous.c_str());
 }

@@ -446,4 +446,11 @@ TEST_F(TreeListKeyboardTest, SpaceWithinTheTypeAheadPauseIsPartOfTheSearch)
     PressKey(tree->GetMainWindow(), ' ');
     EXPECT_EQ(Text(tree->GetSelection()), "my key");
     EXPECT_EQ(tree->GetMainWindow()->GetFindText(), "my k");
+
+    // Any other key ends the pause: a space right after Down selects the
+    // row reached, it does not search on from it.
+    ExpectTypeAhead(root, "m", "my", "m");
+    PressKey(tree->GetMainWindow(), WXK_DOWN);
+    PressKey(tree->GetMainWindow(), ' ');
+    EXPECT_EQ(Text(tree->GetSelection()), "my key");
 }

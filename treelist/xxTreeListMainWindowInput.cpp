@@ -380,6 +380,9 @@ void xxTreeListMainWindow::OnMouse(wxMouseEvent& event)
     event.Skip(false);
     EventScope scope(*this);
     const bool buttonDown = event.LeftDown() || event.MiddleDown() || event.RightDown();
+    // So does a click.
+    if (buttonDown)
+        m_findDeadline = 0;
     // A click ends an open edit the way the focus moving away would, and
     // before the row under the pointer is taken: the end-of-edit handler
     // may rebuild the tree.
@@ -605,6 +608,10 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    // A key the control acts on that types nothing ends the type-ahead
+    // pause: a space after it is a space again.
+    if (!IsTypeAheadKey(event))
+        m_findDeadline = 0;
 
     const bool multiple = HasFlag(wxTR_MULTIPLE);
     auto setAnchor = [&] {
