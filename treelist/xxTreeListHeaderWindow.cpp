@@ -355,9 +355,9 @@ void xxTreeListHeaderWindow::OnMouse(wxMouseEvent& event)
         // On an empty tree the best width is 0; taking it would shrink the
         // column past the point where its border can be grabbed again. A
         // fitted column keeps its whole title in view, also over empty cells.
-        const int best = std::max(m_owner->GetBestColumnWidth(m_column), TitleWidth(m_column));
+        const int best = m_owner->GetBestColumnWidth(m_column);
         if (best >= kMinDragWidth)
-            SetColumnWidth(m_column, best);
+            SetColumnWidth(m_column, std::max(best, TitleWidth(m_column)));
         Refresh();
     } else if (event.GetEventType() == wxEVT_MOTION && noButton) {
         // Nothing is remembered right after creation: the first move onto a
