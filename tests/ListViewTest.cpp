@@ -1,6 +1,7 @@
 // The List View in the main window, driven as a user does: double-clicks on
 // rows, the value dialogs answered through their own buttons, keys pressed
 // on the tree, and the file on disk checked afterwards.
+#include "KeyInput.h"
 #include "ListViewFixture.h"
 #include "TavrelIds.h"
 #include "ValueDialogs.h"
@@ -378,4 +379,30 @@ TEST_F(ListViewTest, SavedValuesReadBackAsTheListViewShowsThem)
         EXPECT_EQ(value, expected) << key;
     }
     plist_free(plist);
+}
+
+TEST_F(ListViewTest, KeysReachTheRowsAfterTheTabClickAndByTab)
+{
+    OpenOnList(kDoc);
+    ShowPage(0);
+    FocusForKeys(frame->GetEditor());
+    ClickPageTab(frame->GetNotebook(), 1);
+    xxTreeListMainWindow* rows = tree->GetMainWindow();
+    EXPECT_EQ(wxWindow::FindFocus(), rows);
+
+    // No row is current yet: the first key acts from Root.
+    EXPECT_TRUE(KeyMovesTo(WXK_DOWN, "name"));
+    EXPECT_TRUE(KeyMovesTo('C', "count"));
+    EXPECT_TRUE(KeyMovesTo(WXK_END, "sub"));
+
+    // Tab leaves the rows for the tab and comes back to them, both ways.
+    for (int modifiers : {wxMOD_NONE, wxMOD_SHIFT}) {
+        sim.Char(WXK_TAB, modifiers);
+        WaitFor([&] { return wxWindow::FindFocus() == frame->GetNotebook(); });
+        EXPECT_EQ(wxWindow::FindFocus(), frame->GetNotebook());
+        sim.Char(WXK_TAB, modifiers);
+        WaitFor([&] { return wxWindow::FindFocus() == rows; });
+        EXPECT_EQ(wxWindow::FindFocus(), rows);
+    }
+    EXPECT_TRUE(KeyMovesTo(WXK_UP, "empty"));
 }
