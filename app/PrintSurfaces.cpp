@@ -3,9 +3,11 @@
 #include <wx/dcgraph.h>
 #include <wx/dcprint.h>
 #include <wx/graphics.h>
+#include <wx/print.h>
 #include <wx/gtk/print.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <cairo.h>
@@ -29,6 +31,22 @@ wxGtkPrinterDCImpl* GtkPrinterOf(wxDC* dc)
     auto* printer = dynamic_cast<wxPrinterDC*>(dc);
     return printer ? dynamic_cast<wxGtkPrinterDCImpl*>(printer->GetImpl()) : nullptr;
 }
+
+// The toolkit keeps the size of a preview's sheet, in printer pixels, in
+// protected members; member pointers taken in a derived class reach them.
+struct PreviewSheet : wxPrintPreviewBase
+{
+    static void SetSize(wxPrintPreviewBase& preview, int width, int height)
+    {
+        preview.*(&PreviewSheet::m_pageWidth) = width;
+        preview.*(&PreviewSheet::m_pageHeight) = height;
+    }
+    static wxSize Size(wxPrintPreviewBase& preview)
+    {
+        return wxSize(preview.*(&PreviewSheet::m_pageWidth),
+                      preview.*(&PreviewSheet::m_pageHeight));
+    }
+};
 
 // The GTK side of a printer context's settings, if it is a GTK one.
 wxGtkPrintNativeData* NativeOf(wxDC* dc)
@@ -176,6 +194,27 @@ void KeepUnnamedPaper(wxPrintData& data)
     data.SetPaperSize(wxSize(wxRound(gtk_paper_size_get_width(size, GTK_UNIT_MM)),
                              wxRound(gtk_paper_size_get_height(size, GTK_UNIT_MM))));
     gtk_paper_size_free(size);
+}
+
+void ShapeSheet(wxPrintPreviewBase& preview)
+{
+    wxPrintout* printout = preview.GetPrintout();
+    const PrintPaper paper = PaperOf(preview.GetPrintDialogData().GetPrintData());
+    int ppi = 0, unused = 0;
+    if (printout)
+        printout->GetPPIPrinter(&ppi, &unused);
+    if (!printout || !paper.IsOk() || ppi <= 0)
+        return;
+    const wxSize sheet(wxRound(paper.widthMM / 25.4 * ppi), wxRound(paper.heightMM / 25.4 * ppi));
+    // A named paper the toolkit knows keeps the size it gives it, which may
+    // differ by a pixel or two.
+    const wxSize shown = PreviewSheet::Size(preview);
+    if (std::abs(shown.x - sheet.x) <= ppi / 25 && std::abs(shown.y - sheet.y) <= ppi / 25)
+        return;
+    PreviewSheet::SetSize(preview, sheet.x, sheet.y);
+    printout->SetPageSizePixels(sheet.x, sheet.y);
+    printout->SetPaperRectPixels(wxRect(sheet));
+    printout->SetPageSizeMM(wxRound(paper.widthMM), wxRound(paper.heightMM));
 }
 
 bool PlaceOnPaper(wxDC* dc, int printerPPI)

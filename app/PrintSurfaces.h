@@ -7,6 +7,7 @@
 class wxDC;
 class wxGCDC;
 class wxPrintData;
+class wxPrintPreviewBase;
 
 // The paper pages are laid out for: its size in millimetres as GTK has it
 // (US Letter is 215.9 mm wide), turned for the orientation, and the scale
@@ -33,6 +34,12 @@ PrintPaper PaperOf(const wxPrintData& data);
 // the size GTK has into `data`, in whole millimetres, from which the toolkit
 // finds GTK's paper again.
 void KeepUnnamedPaper(wxPrintData& data);
+// The toolkit's preview draws a paper it has no name for (an index card, a
+// custom size) as an A4 sheet, with the page laid out for the real paper in
+// its corner. Gives the sheet of `preview` (the toolkit's own, as the
+// printout knows it) the shape of the paper GTK prints its settings on,
+// before the preview first shows it.
+void ShapeSheet(wxPrintPreviewBase& preview);
 // On a GTK printer context between the start and the end of a page, puts
 // the origin at the paper's top left corner, in the run's orientation and
 // scale: the toolkit moves it back by the margins of the upright page, which
