@@ -285,15 +285,21 @@ void EditPrint::Paginate(wxDC& dc)
         topLeft = g_pageSetupData->GetMarginTopLeft();
         bottomRight = g_pageSetupData->GetMarginBottomRight();
     }
+    // Text never falls on what the printer cannot print on.
+    const double* edge = m_paper.edgeMM;
+    const double marginLeft = std::max<double>(topLeft.x, edge[0]);
+    const double marginTop = std::max<double>(topLeft.y, edge[1]);
+    const double marginRight = std::max<double>(bottomRight.x, edge[2]);
+    const double marginBottom = std::max<double>(bottomRight.y, edge[3]);
     // A page scaled down on paper is laid out larger by as much, its
     // margins too: they stay where they are on paper.
     const double scale = m_paper.scale;
     const int paperWidth = ToPixels(rx, m_paper.widthMM / scale);
     const int paperHeight = ToPixels(ry, m_paper.heightMM / scale);
-    const int left = ToPixels(rx, topLeft.x / scale);
-    const int top = ToPixels(ry, topLeft.y / scale);
-    const int right = ToPixels(rx, bottomRight.x / scale);
-    const int bottom = ToPixels(ry, bottomRight.y / scale);
+    const int left = ToPixels(rx, marginLeft / scale);
+    const int top = ToPixels(ry, marginTop / scale);
+    const int right = ToPixels(rx, marginRight / scale);
+    const int bottom = ToPixels(ry, marginBottom / scale);
     m_paperRect = wxRect(0, 0, paperWidth, paperHeight);
     m_textRect = wxRect(left, top, paperWidth - left - right, paperHeight - top - bottom);
 

@@ -10,13 +10,16 @@ class wxPrintData;
 class wxPrintPreviewBase;
 
 // The paper pages are laid out for: its size in millimetres as GTK has it
-// (US Letter is 215.9 mm wide), turned for the orientation, and the scale
-// chosen in GTK's print dialog (1 for full size).
+// (US Letter is 215.9 mm wide), turned for the orientation, its unprintable
+// edge, and the scale chosen in GTK's print dialog (1 for full size).
 struct PrintPaper
 {
     double widthMM = 0;
     double heightMM = 0;
     double scale = 1;
+    // What the printer cannot print on at the left, top, right and bottom
+    // of the turned page, in millimetres; none when not known.
+    double edgeMM[4] = {0, 0, 0, 0};
     bool IsOk() const { return widthMM > 0 && heightMM > 0 && scale > 0; }
 };
 
