@@ -318,10 +318,10 @@ int InkOn(const wxImage& sheet)
 
 TEST_F(PrintCommandsTest, PreviewDrawsTheFirstPageWhenTheLayoutShowedItsProgress)
 {
-    // Long enough to lay out that the progress window comes up while the
-    // preview draws its first page.
+    // Long enough to lay out (about 1,100 pages; 667 took a second) that
+    // the progress window comes up while the preview draws its first page.
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-    for (int i = 0; i < 24000; ++i)
+    for (int i = 0; i < 40000; ++i)
         text += wxString::Format("\t<key>key%06d</key>\n\t<string>value %d some text here</string>\n",
                                  i, i)
                     .utf8_string();
