@@ -282,7 +282,8 @@ void TavrelFrame::OnPrintPreview(wxCommandEvent&)
     if (!g_printData || !HasPrintableText())
         return;
     wxPrintDialogData data(*g_printData);
-    auto* preview = new wxPrintPreview(new EditPrint(m_editor), new EditPrint(m_editor), &data);
+    auto* shown = new EditPrint(m_editor);
+    auto* preview = new wxPrintPreview(shown, new EditPrint(m_editor), &data);
     if (!preview->IsOk()) {
         delete preview;
         wxMessageBox(_("There was a problem with previewing.\n"
@@ -290,6 +291,7 @@ void TavrelFrame::OnPrintPreview(wxCommandEvent&)
                      _("Previewing"), wxOK);
         return;
     }
+    shown->ShapePreviewSheet();
     auto* frame = new wxPreviewFrame(preview, this, _("Print Preview"), wxDefaultPosition,
                                      wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT,
                                      "frame");
