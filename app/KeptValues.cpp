@@ -33,15 +33,6 @@ uint64_t HashOf(std::string_view bytes)
     return std::hash<std::string_view>()(bytes);
 }
 
-// How many value elements a node is in XML text (a UID is a dictionary
-// holding an integer), and a hash of what it looks like there: equal for
-// values the XML form cannot tell apart.
-struct Look
-{
-    uint64_t hash = 0;
-    std::size_t elements = 1;
-};
-
 // The value elements of an XML text, counted as the library reads them:
 // in all, and those whose start tag lies wholly in its first `front` bytes
 // or that begin in its last `back`.
@@ -104,8 +95,8 @@ public:
     // the text the values were read with.
     void Anchor(plist_t fresh, plist_t read, const TextElements& elements)
     {
-        m_freshAll = LookOf(fresh, false).elements;
-        m_readAll = LookOf(read, m_zeroInKeys).elements;
+        m_freshAll = ElementsOf(fresh, false);
+        m_readAll = ElementsOf(read, m_zeroInKeys);
         if (elements.all != m_freshAll)
             return; // the text holds what the library does not keep: no place can be trusted
         m_before = elements.before;
@@ -144,6 +135,7 @@ private:
         std::vector<Child> children;
         PlistEntries entries(container);
         const bool dict = entries.IsDict();
+        children.reserve(dict ? plist_dict_get_size(container) : plist_array_get_size(container));
         ++at;
         for (;;) {
             char* key = nullptr;
@@ -158,35 +150,64 @@ private:
             else if (key)
                 child.key = key;
             std::free(key);
-            at += LookOf(value, zeroInKeys).elements;
+            at += ElementsOf(value, zeroInKeys);
             children.push_back(std::move(child));
         }
         return children;
     }
 
-    // Remembered for containers, whose look is asked for at every level
-    // above them.
-    Look LookOf(plist_t node, bool zeroInKeys)
+    // How many value elements a node is in XML text: a UID is a dictionary
+    // holding an integer. Remembered for containers.
+    std::size_t ElementsOf(plist_t node, bool zeroInKeys)
     {
-        Look look;
+        const plist_type type = plist_get_node_type(node);
+        uint64_t uid = 0;
+        if (type == PLIST_UID || (type == PLIST_DICT && PlistTreeCompare::IsUidDict(node, &uid)))
+            return 2;
+        if (type != PLIST_DICT && type != PLIST_ARRAY)
+            return 1;
+        const auto known = m_elements.find(node);
+        if (known != m_elements.end())
+            return known->second;
+        std::size_t elements = 1;
+        PlistEntries entries(node);
+        for (plist_t value = entries.Next(); value; value = entries.Next())
+            elements += ElementsOf(value, zeroInKeys);
+        m_elements.emplace(node, elements);
+        return elements;
+    }
+
+    // A hash of what a node looks like in XML: equal for values the XML
+    // form cannot tell apart. Remembered for containers, whose look is asked
+    // for at every level above them.
+    uint64_t LookOf(plist_t node, bool zeroInKeys)
+    {
         uint64_t uid = 0;
         switch (plist_get_node_type(node)) {
         case PLIST_DICT:
-            if (PlistTreeCompare::IsUidDict(node, &uid)) {
-                look.hash = Mix(PLIST_UID, uid);
-                look.elements = 2;
-                return look;
-            }
+            if (PlistTreeCompare::IsUidDict(node, &uid))
+                return Mix(PLIST_UID, uid);
             [[fallthrough]];
         case PLIST_ARRAY: {
             const auto known = m_looks.find(node);
             if (known != m_looks.end())
                 return known->second;
-            look.hash = plist_get_node_type(node);
-            for (const Child& child : ChildrenOf(node, 0, zeroInKeys)) {
-                const Look inner = LookOf(child.value, zeroInKeys);
-                look.hash = Mix(Mix(look.hash, HashOf(child.key)), inner.hash);
-                look.elements += inner.elements;
+            uint64_t look = plist_get_node_type(node);
+            PlistEntries entries(node);
+            const bool dict = entries.IsDict();
+            std::string keyText;
+            for (;;) {
+                char* key = nullptr;
+                const plist_t value = entries.Next(dict && !zeroInKeys ? &key : nullptr);
+                if (!value) {
+                    std::free(key);
+                    break;
+                }
+                if (dict && zeroInKeys)
+                    PlistTreeCompare::KeyText(plist_dict_item_get_key(value), keyText);
+                const uint64_t keyHash = !dict ? 0 : key ? HashOf(key) : HashOf(keyText);
+                std::free(key);
+                look = Mix(Mix(look, keyHash), LookOf(value, zeroInKeys));
             }
             m_looks.emplace(node, look);
             return look;
@@ -196,8 +217,7 @@ private:
             uint64_t length = 0;
             const char* bytes = plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, &length)
                                                                            : plist_get_data_ptr(node, &length);
-            look.hash = Mix(plist_get_node_type(node), bytes ? HashOf(std::string_view(bytes, length)) : 0);
-            return look;
+            return Mix(plist_get_node_type(node), bytes ? HashOf(std::string_view(bytes, length)) : 0);
         }
         case PLIST_REAL: {
             double value = 0;
@@ -205,8 +225,7 @@ private:
             uint64_t bits = 0;
             if (!std::isnan(value))
                 std::memcpy(&bits, &value, sizeof bits);
-            look.hash = Mix(PLIST_REAL, bits);
-            return look;
+            return Mix(PLIST_REAL, bits);
         }
         case PLIST_DATE: {
             uint64_t bits = 0;
@@ -215,27 +234,21 @@ private:
             std::memcpy(&seconds, &bits, sizeof seconds);
             seconds = std::floor(seconds);
             std::memcpy(&bits, &seconds, sizeof bits);
-            look.hash = Mix(PLIST_DATE, bits);
-            return look;
+            return Mix(PLIST_DATE, bits);
         }
         case PLIST_UINT:
             plist_get_uint_val(node, &uid);
-            look.hash = Mix(PLIST_UINT, uid);
-            return look;
+            return Mix(PLIST_UINT, uid);
         case PLIST_BOOLEAN: {
             uint8_t value = 0;
             plist_get_bool_val(node, &value);
-            look.hash = Mix(PLIST_BOOLEAN, value);
-            return look;
+            return Mix(PLIST_BOOLEAN, value);
         }
         case PLIST_UID:
             plist_get_uid_val(node, &uid);
-            look.hash = Mix(PLIST_UID, uid);
-            look.elements = 2;
-            return look;
+            return Mix(PLIST_UID, uid);
         default:
-            look.hash = plist_get_node_type(node);
-            return look;
+            return plist_get_node_type(node);
         }
     }
 
@@ -243,11 +256,6 @@ private:
     {
         const std::vector<Child> freshItems = ChildrenOf(fresh, freshAt, false);
         const std::vector<Child> readItems = ChildrenOf(read, readAt, m_zeroInKeys);
-        std::vector<uint64_t> freshLooks, readLooks;
-        for (const Child& item : freshItems)
-            freshLooks.push_back(LookOf(item.value, false).hash);
-        for (const Child& item : readItems)
-            readLooks.push_back(LookOf(item.value, m_zeroInKeys).hash);
 
         // The elements that lie wholly in the text before the edit, or
         // after it, are where they were.
@@ -264,6 +272,12 @@ private:
             ++back;
         }
 
+        // What the others look like; those known need no look.
+        std::vector<uint64_t> freshLooks(freshItems.size()), readLooks(readItems.size());
+        for (std::size_t j = front; j + back < freshItems.size(); ++j)
+            freshLooks[j] = LookOf(freshItems[j].value, false);
+        for (std::size_t i = front; i + back < readItems.size(); ++i)
+            readLooks[i] = LookOf(readItems[i].value, m_zeroInKeys);
         const std::vector<std::size_t> from = ElementAlignment::Align(readLooks, freshLooks, front, back);
         std::vector<plist_t> merged(freshItems.size(), nullptr);
         bool any = false;
@@ -306,12 +320,12 @@ private:
         std::unordered_map<uint64_t, std::vector<std::size_t>> gone;
         for (std::size_t i = readEntries.size(); i-- > 0;)
             if (!used[i] && byKey.count(readEntries[i].key) && byKey[readEntries[i].key] == i)
-                gone[LookOf(readEntries[i].value, m_zeroInKeys).hash].push_back(i);
+                gone[LookOf(readEntries[i].value, m_zeroInKeys)].push_back(i);
         if (!gone.empty())
             for (std::size_t j = 0; j < freshEntries.size(); ++j) {
                 if (from[j] != ElementAlignment::kNone)
                     continue;
-                const auto found = gone.find(LookOf(freshEntries[j].value, false).hash);
+                const auto found = gone.find(LookOf(freshEntries[j].value, false));
                 if (found == gone.end() || found->second.empty())
                     continue;
                 from[j] = found->second.back();
@@ -337,7 +351,8 @@ private:
     }
 
     const bool m_zeroInKeys;
-    std::unordered_map<plist_t, Look> m_looks;
+    std::unordered_map<plist_t, uint64_t> m_looks;
+    std::unordered_map<plist_t, std::size_t> m_elements;
     std::size_t m_before = 0, m_after = 0, m_freshAll = 0, m_readAll = 0;
 };
 }

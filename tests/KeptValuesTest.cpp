@@ -147,11 +147,17 @@ out = sys.argv[1]
 def at(seconds): return datetime.datetime(2001, 1, 1) + datetime.timedelta(seconds=seconds)
 def nan(bits): return struct.unpack('>d', bytes.fromhex(bits))[0]
 def write(name, doc): open(out + '/' + name, 'wb').write(plistlib.dumps(doc, fmt=plistlib.FMT_BINARY, sort_keys=False))
-write('arrays.bplist', {'times': [at(0.5), at(1.5), at(2.5)],
-                        'nans': [nan('7ff8000000000001'), nan('7ff8000000000002'), nan('fff8000000000003')]})
-write('deleted.bplist', {'times': [at(1.5), at(2.5)], 'nans': [nan('7ff8000000000002'), nan('fff8000000000003')]})
-write('renamed.bplist', {'times2': [at(1.5), at(2.5)], 'nans': [nan('7ff8000000000002'), nan('fff8000000000003')]})
 UID = plistlib.UID
+# After the arrays, what the text shows in more elements than the tree
+# holds: a UID, and a dictionary that looks like one.
+ids = [UID(1), {'CF$UID': 2}]
+write('arrays.bplist', {'times': [at(0.5), at(1.5), at(2.5)],
+                        'nans': [nan('7ff8000000000001'), nan('7ff8000000000002'), nan('fff8000000000003')],
+                        'ids': ids})
+write('deleted.bplist', {'times': [at(1.5), at(2.5)], 'nans': [nan('7ff8000000000002'), nan('fff8000000000003')],
+                         'ids': ids})
+write('renamed.bplist', {'times2': [at(1.5), at(2.5)], 'nans': [nan('7ff8000000000002'), nan('fff8000000000003')],
+                         'ids': ids})
 objects = ['$null', {'$class': UID(2), 'when': UID(3)}, {'$classname': 'Event'}, at(0.25), 'gone', at(1.75),
            nan('7ff8000000000005'), {'at': at(2.5), 'x': UID(4), 'big': 2**63 + 5}]
 archive = {'$archiver': 'NSKeyedArchiver', '$top': {'root': UID(1)}, '$objects': objects, '$version': 100000}
