@@ -319,7 +319,7 @@ private:
         // looks as the new key's does.
         std::unordered_map<uint64_t, std::vector<std::size_t>> gone;
         for (std::size_t i = readEntries.size(); i-- > 0;)
-            if (!used[i] && byKey.count(readEntries[i].key) && byKey[readEntries[i].key] == i)
+            if (!used[i] && byKey.at(readEntries[i].key) == i) // a key held twice: its last value
                 gone[LookOf(readEntries[i].value, m_zeroInKeys)].push_back(i);
         if (!gone.empty())
             for (std::size_t j = 0; j < freshEntries.size(); ++j) {
