@@ -183,10 +183,13 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newD
     return m_xml.get();
 }
 
-void CPlistXml::KeepValuesRead(PlistLibrary::Document& document) const
+void CPlistXml::KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
+                               std::size_t untouchedFront, std::size_t untouchedBack) const
 {
-    if (m_read)
-        KeptValues::Keep(document, m_read);
+    if (!m_read)
+        return;
+    const KeptValues::TextEdits edits{text, length, untouchedFront, untouchedBack};
+    KeptValues::Keep(document, m_read, &edits);
 }
 
 const char* CPlistXml::LoadFile(const wxString& path, int* format)
@@ -234,7 +237,8 @@ const char* CPlistXml::SetData(const char* data, std::size_t length)
 }
 
 std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char* xml,
-                                  std::size_t length, int format)
+                                  std::size_t length, int format, std::size_t untouchedFront,
+                                  std::size_t untouchedBack)
 {
     if (!xml)
         return 0;
@@ -247,7 +251,7 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
         m_messages.Show(why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why));
         return 0;
     }
-    KeepValuesRead(document);
+    KeepValuesRead(document, xml, length, untouchedFront, untouchedBack);
     const Serialised out = Serialise(document, format);
     if (out.length == 0) {
         // A document the form cannot hold whole.
@@ -263,7 +267,8 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
     return out.length;
 }
 
-bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t length, int format)
+bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t length, int format,
+                         std::size_t untouchedFront, std::size_t untouchedBack)
 {
     if (!data) {
         const FileWriter::Result result = FileWriter::Replace(path, "", 0);
@@ -281,7 +286,7 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         m_messages.Show(InvalidPlist(path, why));
         return false;
     }
-    KeepValuesRead(document);
+    KeepValuesRead(document, data, length, untouchedFront, untouchedBack);
     if (!WriteDocument(path, document, format, m_messages))
         return false;
     // What the file holds now is what later saves keep.

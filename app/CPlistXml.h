@@ -38,12 +38,18 @@ public:
 
     // Serialises XML text in `format` into `buffer`; the number of bytes
     // written, 0 on failure (nothing is written when it does not fit).
+    // `untouchedFront` and `untouchedBack`: how many bytes at the start and
+    // at the end of the text are as they were when its values were read
+    // (KeptValues).
     std::size_t ConvertXml(char* buffer, std::size_t capacity, const char* xml,
-                           std::size_t length, int format);
+                           std::size_t length, int format, std::size_t untouchedFront = 0,
+                           std::size_t untouchedBack = 0);
 
     // Parses property-list bytes (either form) and writes them to `path` in
     // `format`. The target is replaced only once the new file is complete.
-    bool SaveFile(const wxString& path, const char* data, std::size_t length, int format);
+    // The untouched bytes as for ConvertXml.
+    bool SaveFile(const wxString& path, const char* data, std::size_t length, int format,
+                  std::size_t untouchedFront = 0, std::size_t untouchedBack = 0);
 
     // Reads a property-list file in either form and writes it to `output` in
     // `format`, parsing it once: the command line's conversion, which waits
@@ -61,7 +67,8 @@ private:
     const char* TakeBytes(const char* data, std::size_t length, bool newDocument);
     // Puts back into `document`, read from the text, the values read from
     // the binary form that the text shows only in part.
-    void KeepValuesRead(PlistLibrary::Document& document) const;
+    void KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
+                        std::size_t untouchedFront, std::size_t untouchedBack) const;
 
     CBuffer m_xml;
     std::size_t m_xmlLength = 0;
