@@ -53,7 +53,12 @@ bool CMyEditor::LoadFile(const wxString& path)
     if (!text)
         return false;
     PrepareDocument();
+    // The history starts anew with this text: recording its insertion for
+    // Undo would only keep another copy of it until then.
+    SetUndoCollection(false);
     ReplaceWholeText(text, m_plist.TextLength());
+    SetUndoCollection(true);
+    m_plist.ForgetText();
     ResetHistory();
     m_filename = path;
     m_format = format;
@@ -64,8 +69,10 @@ bool CMyEditor::ReplaceData(const char* bytes, int count)
 {
     const char* text = count > 0 ? m_plist.SetData(bytes, static_cast<std::size_t>(count))
                                  : nullptr;
-    if (text)
+    if (text) {
         ReplaceWholeText(text, m_plist.TextLength());
+        m_plist.ForgetText();
+    }
     return true;
 }
 
