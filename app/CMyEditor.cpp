@@ -78,8 +78,9 @@ bool CMyEditor::ReplaceData(const char* bytes, int count)
 
 bool CMyEditor::SaveFile(const wxString& path)
 {
-    const wxCharBuffer text = GetTextRaw();
-    return m_plist.SaveFile(path, text.data(), text.length(), m_format);
+    // Read where the control holds it: a copy would cost as much as the text.
+    return m_plist.SaveFile(path, GetCharacterPointer(), static_cast<std::size_t>(GetLength()),
+                            m_format);
 }
 
 bool CMyEditor::Save()
@@ -94,12 +95,11 @@ bool CMyEditor::Save()
             SetSavePoint();
         return saved;
     }
-    const wxCharBuffer text = GetTextRaw();
-    const std::size_t length = text.length();
+    const std::size_t length = static_cast<std::size_t>(GetLength());
     const std::size_t capacity = length + 1024;
     m_outputBuffer.assign(capacity, '\0');
     m_outputLength = static_cast<int>(
-        m_plist.ConvertXml(m_outputBuffer.data(), capacity, text.data(), length, m_format));
+        m_plist.ConvertXml(m_outputBuffer.data(), capacity, GetCharacterPointer(), length, m_format));
     return m_outputLength != 0;
 }
 

@@ -74,7 +74,8 @@ int main(int argc, char** argv)
     wxMkdir(home);
     setenv("HOME", home.fn_str(), 1);
     setenv("XDG_CONFIG_HOME", home.fn_str(), 1);
-    if (!BenchToolkit::Start(argc, argv))
+    int toolkitArgc = 1; // the toolkit refuses arguments it does not know
+    if (!BenchToolkit::Start(toolkitArgc, argv))
         return 2;
     const std::string path = (home + "/large.plist").ToStdString();
     WriteDocument(path, bytes);
