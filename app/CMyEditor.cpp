@@ -74,7 +74,12 @@ bool CMyEditor::LoadFile(const wxString& path)
     if (!text)
         return false;
     PrepareDocument();
+    // The history starts anew with this text: recording its insertion for
+    // Undo would only keep another copy of it until then.
+    SetUndoCollection(false);
     ReplaceWholeText(text, m_plist.TextLength());
+    SetUndoCollection(true);
+    m_plist.ForgetText();
     ResetHistory();
     MarkUntouched();
     m_filename = path;
@@ -89,6 +94,7 @@ bool CMyEditor::ReplaceData(const char* bytes, int count)
     if (!text)
         return true;
     ReplaceWholeText(text, m_plist.TextLength());
+    m_plist.ForgetText();
     // Binary bytes are a document read anew; the text of the same document
     // (the List View's) replaces every byte of the old one.
     if (PlistLibrary::IsBinary(bytes, static_cast<std::size_t>(count)))
@@ -100,8 +106,9 @@ bool CMyEditor::ReplaceData(const char* bytes, int count)
 
 bool CMyEditor::SaveFile(const wxString& path)
 {
-    const wxCharBuffer text = GetTextRaw();
-    if (!m_plist.SaveFile(path, text.data(), text.length(), m_format, m_untouchedFront, m_untouchedBack))
+    // Read where the control holds it: a copy would cost as much as the text.
+    if (!m_plist.SaveFile(path, GetCharacterPointer(), static_cast<std::size_t>(GetLength()), m_format,
+                          m_untouchedFront, m_untouchedBack))
         return false;
     // Its values are now those read from this text.
     MarkUntouched();
@@ -120,13 +127,12 @@ bool CMyEditor::Save()
             SetSavePoint();
         return saved;
     }
-    const wxCharBuffer text = GetTextRaw();
-    const std::size_t length = text.length();
+    const std::size_t length = static_cast<std::size_t>(GetLength());
     const std::size_t capacity = length + 1024;
     m_outputBuffer.assign(capacity, '\0');
     m_outputLength = static_cast<int>(
-        m_plist.ConvertXml(m_outputBuffer.data(), capacity, text.data(), length, m_format, m_untouchedFront,
-                           m_untouchedBack));
+        m_plist.ConvertXml(m_outputBuffer.data(), capacity, GetCharacterPointer(), length, m_format,
+                           m_untouchedFront, m_untouchedBack));
     return m_outputLength != 0;
 }
 

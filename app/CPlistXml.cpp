@@ -17,7 +17,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -58,7 +57,7 @@ Serialised Serialise(const PlistLibrary::Document& document, int format)
     return out;
 }
 
-bool ReadWholeFile(const wxString& path, std::vector<char>& bytes, MessageSink& messages)
+bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messages)
 {
     if (path.empty() || !wxFileName::FileExists(path))
         return false;
@@ -146,7 +145,8 @@ CPlistXml::CPlistXml() : m_messages([]() -> MessageSink& {
 {
 }
 
-const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newDocument)
+const char* CPlistXml::TakeBytes(const char* data, std::size_t length, std::string* owned,
+                                  bool newDocument)
 {
     std::string text;
     PlistLibrary::Document read;
@@ -155,6 +155,10 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newD
         // The reader refuses a document nested too deep for the library's
         // stack, and one whose text it would cut.
         read = PlistLibrary::Read(data, length);
+        // The tree holds every value now: a large one would otherwise be
+        // held a third time while its text is written.
+        if (owned)
+            std::string().swap(*owned);
         XmlPlistWriter::Output xml = XmlPlistWriter::Write(read, XmlPlistWriter::Purpose::Editor);
         if (!xml.Ok()) {
             // An empty text would look like a valid, empty document.
@@ -162,25 +166,26 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newD
             return nullptr;
         }
         text = std::move(xml.text);
-        data = text.data();
-        length = text.size();
-    } else if (PlistLibrary::EditorText(data, length, text)) {
-        // Another encoding, made UTF-8; UTF-8 text is taken as it is.
-        data = text.data();
-        length = text.size();
+    } else if (!PlistLibrary::EditorText(data, length, text)) {
+        // UTF-8 text is taken as it is; another encoding was made UTF-8.
+        if (owned)
+            text = std::move(*owned);
+        else
+            text.assign(data, length);
     }
-    CBuffer copy(static_cast<char*>(std::malloc(length + 1)));
-    if (!copy)
-        return nullptr;
-    std::memcpy(copy.get(), data, length);
-    copy.get()[length] = '\0';
-    m_xml = std::move(copy);
-    m_xmlLength = length;
+    m_text = std::move(text);
+    m_hasText = true;
     // XML text of the same document (the List View's) keeps the values read
     // before; an XML file holds every value in its text.
     if (binary || newDocument)
         m_read = std::move(read);
-    return m_xml.get();
+    return m_text.c_str();
+}
+
+void CPlistXml::ForgetText()
+{
+    std::string().swap(m_text);
+    m_hasText = false;
 }
 
 void CPlistXml::KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
@@ -194,18 +199,18 @@ void CPlistXml::KeepValuesRead(PlistLibrary::Document& document, const char* tex
 
 const char* CPlistXml::LoadFile(const wxString& path, int* format)
 {
-    m_xml.reset();
-    std::vector<char> bytes;
+    ForgetText();
+    std::string bytes;
     if (!ReadWholeFile(path, bytes, m_messages))
         return nullptr;
     if (format)
         *format = IsBinary(bytes.data(), bytes.size()) ? PLIST_FILE_BINARY : PLIST_FILE_XML;
-    return TakeBytes(bytes.data(), bytes.size(), true);
+    return TakeBytes(bytes.data(), bytes.size(), &bytes, true);
 }
 
 bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int format)
 {
-    std::vector<char> bytes;
+    std::string bytes;
     if (!ReadWholeFile(input, bytes, m_messages))
         return false;
     const bool binary = IsBinary(bytes.data(), bytes.size());
@@ -230,10 +235,10 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
 
 const char* CPlistXml::SetData(const char* data, std::size_t length)
 {
-    m_xml.reset();
+    ForgetText();
     if (!data || length == 0)
         return nullptr;
-    return TakeBytes(data, length, false);
+    return TakeBytes(data, length, nullptr, false);
 }
 
 std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char* xml,

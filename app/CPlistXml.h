@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 
 class CPlistXml
 {
@@ -34,7 +35,12 @@ public:
     // The length of the text the last LoadFile / SetData returned. An XML
     // file may hold NUL bytes, which the library's reader passes over: the
     // text runs to here, not to its first NUL.
-    std::size_t TextLength() const { return m_xml ? m_xmlLength : 0; }
+    std::size_t TextLength() const { return m_hasText ? m_text.size() : 0; }
+
+    // Frees the text the last LoadFile / SetData returned, once the caller
+    // holds its own copy (the editor's): a large document's text is
+    // otherwise kept twice for as long as it is open.
+    void ForgetText();
 
     // Serialises XML text in `format` into `buffer`; the number of bytes
     // written, 0 on failure (nothing is written when it does not fit).
@@ -62,16 +68,18 @@ public:
     void ForgetValuesRead() { m_read = PlistLibrary::Document(); }
 
 private:
-    // Turns read bytes into the text kept in m_xml; `newDocument`: they
-    // are another document than the one before.
-    const char* TakeBytes(const char* data, std::size_t length, bool newDocument);
+    // Turns read bytes into the text kept in m_text; `newDocument`: they
+    // are another document than the one before. `owned`, when given, holds
+    // the bytes and is used up: they are freed as soon as they are read.
+    const char* TakeBytes(const char* data, std::size_t length, std::string* owned,
+                          bool newDocument);
     // Puts back into `document`, read from the text, the values read from
     // the binary form that the text shows only in part.
     void KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
                         std::size_t untouchedFront, std::size_t untouchedBack) const;
 
-    CBuffer m_xml;
-    std::size_t m_xmlLength = 0;
+    std::string m_text;
+    bool m_hasText = false;
     MessageSink& m_messages;
     // The document as read from the binary form, whose values its text
     // cannot show whole (KeptValues); none for XML.
