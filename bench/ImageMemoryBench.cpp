@@ -5,7 +5,16 @@
 // budget, loaded and drawn (ours), beside the budget itself (limit): what
 // the viewer estimates from a header must cover what decoding really takes.
 // Peak memory is how far the resident memory rose above its level before.
-// Nothing here scales: the sizes are the point.
+// Nothing here scales but the number of scans below: the sizes are the point.
+//
+// Then time: a progressive JPEG's decoder passes over every sample of a
+// scan's components once for each scan, whatever few bytes the scan takes.
+// The cost of one sample in one scan, for the cheapest and the costliest
+// kinds of scan that can be coded in a few bytes (the difference between
+// 1,001 and 1 scans over 2000 x 2000 pixels); a file of 8900 x 8900 pixels
+// and 5,000 scans (TAVREL_BENCH_SCALE scales them) that the viewer refuses
+// (ours) and the toolkit's decoder reads (peer); and the most passes the
+// budget lets through, shown (ours), beside the time the budget stands for.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CraftedImages.h"
@@ -86,6 +95,29 @@ std::string Size(int side)
 {
     return std::to_string(side) + " x " + std::to_string(side);
 }
+
+// What one sample of one scan costs the toolkit's decoder, in nanoseconds.
+double NanosecondsPerSampleScan(const wxString& path, AcScans kind)
+{
+    constexpr int kSide = 2000;
+    constexpr int kMoreScans = 1000;
+    double ms[2] = {};
+    for (const int extra : {0, 1}) {
+        Write(path, ManyScanJpeg(kSide, kSide, {{1, 1}}, 1 + extra * kMoreScans, kind));
+        const Figures peer = Toolkit(path);
+        if (!peer.loaded)
+            Fail("a JPEG of many scans");
+        ms[extra] = peer.ms;
+    }
+    return (ms[1] - ms[0]) * 1e6 / (double(kSide) * kSide * kMoreScans);
+}
+
+std::string Thousands(int count)
+{
+    const std::string digits = std::to_string(count);
+    return count >= 1000 ? digits.substr(0, digits.size() - 3) + "," + digits.substr(digits.size() - 3)
+                         : digits;
+}
 }
 
 int main(int argc, char** argv)
@@ -159,6 +191,45 @@ int main(int argc, char** argv)
                     ours.peak / kMB, ours.ms, estimate / kMB);
         Row("Image viewer: peak memory showing " + c.what,
             ours.peak / kMB, "the budget", wndImageViewer::kMaxDecodeBytes / kMB, "MB");
+    }
+
+    const double first = NanosecondsPerSampleScan(path, AcScans::First);
+    const double refine = NanosecondsPerSampleScan(path, AcScans::Refine);
+    std::printf("decoder time a sample a scan: %.3f ns end-of-band runs, %.3f ns refinements\n",
+                first, refine);
+    Row("JPEG decoder: time a sample a scan, refinement scans of end-of-band runs", refine,
+        "the same, first scans of end-of-band runs", first, "ns");
+
+    const int scans = int(BenchTiming::Scaled(5000, 1000));
+    {
+        const std::string bytes = ManyScanJpeg(8900, 8900, {{1, 1}}, scans - 1);
+        Write(path, bytes);
+        const Figures ours = Viewer(frame, path);
+        const Figures peer = Toolkit(path);
+        if (ours.loaded || !peer.loaded)
+            Fail("a JPEG of thousands of scans");
+        const std::string figure = "progressive JPEG of 8900 x 8900, " + Thousands(scans) +
+                                   " scans (" + std::to_string(bytes.size()) + " bytes), refused";
+        std::printf("%-60s ours %6.1f MB %8.1f ms   toolkit %6.1f MB %8.1f ms\n", figure.c_str(),
+                    ours.peak / kMB, ours.ms, peer.peak / kMB, peer.ms);
+        Row("Image viewer: time, " + figure, ours.ms, "the toolkit's decoder on the same file",
+            peer.ms, "ms");
+    }
+
+    // The most passes within the budget, all of the costliest kind.
+    {
+        constexpr int kSide = 1000;
+        const int within = int(wndImageViewer::kMaxScanSamples / (std::uint64_t(kSide) * kSide));
+        Write(path, ManyScanJpeg(kSide, kSide, {{1, 1}}, within - 1, AcScans::Refine));
+        const ImageHeader::Declared declared = ImageHeader::Read(path);
+        const Figures ours = Viewer(frame, path);
+        if (!ours.loaded || declared.scanSamples > wndImageViewer::kMaxScanSamples)
+            Fail("the most passes within the budget");
+        const std::string figure = "time showing the most scan passes within the budget, " +
+                                   Size(kSide) + ", " + Thousands(within) + " refinement scans";
+        std::printf("%-60s ours %8.1f ms\n", figure.c_str(), ours.ms);
+        Row("Image viewer: " + figure, ours.ms, "the budget at 0.5 ns a sample a scan",
+            wndImageViewer::kMaxScanSamples * 0.5e-6, "ms");
     }
 
     frame->Destroy();
