@@ -9,12 +9,13 @@
 //
 // Then time: a progressive JPEG's decoder passes over every sample of a
 // scan's components once for each scan, whatever few bytes the scan takes.
-// The cost of one sample in one scan, for the cheapest and the costliest
-// kinds of scan that can be coded in a few bytes (the difference between
-// 1,001 and 1 scans over 2000 x 2000 pixels); a file of 8900 x 8900 pixels
+// The cost of one sample in one scan, for kinds of scan that take a few
+// bytes or none (the difference between 1,001 and 1 scans over 2000 x 2000
+// pixels); a file of 8900 x 8900 pixels
 // and 5,000 scans (TAVREL_BENCH_SCALE scales them) that the viewer refuses
 // (ours) and the toolkit's decoder reads (peer); and the most passes the
-// budget lets through, shown (ours), beside the time the budget stands for.
+// budget lets through, of the costliest kind, shown (ours), beside the time
+// those passes take at the cost measured.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CraftedImages.h"
@@ -26,6 +27,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -96,18 +98,21 @@ std::string Size(int side)
     return std::to_string(side) + " x " + std::to_string(side);
 }
 
-// What one sample of one scan costs the toolkit's decoder, in nanoseconds.
-double NanosecondsPerSampleScan(const wxString& path, AcScans kind)
+// What one sample of one scan costs the toolkit's decoder, in nanoseconds:
+// the least disturbed of three runs of each file.
+double NanosecondsPerSampleScan(const wxString& path, AcScans kind, JpegCoding coding)
 {
     constexpr int kSide = 2000;
     constexpr int kMoreScans = 1000;
     double ms[2] = {};
     for (const int extra : {0, 1}) {
-        Write(path, ManyScanJpeg(kSide, kSide, {{1, 1}}, 1 + extra * kMoreScans, kind));
-        const Figures peer = Toolkit(path);
-        if (!peer.loaded)
-            Fail("a JPEG of many scans");
-        ms[extra] = peer.ms;
+        Write(path, ManyScanJpeg(kSide, kSide, {{1, 1}}, 1 + extra * kMoreScans, kind, coding));
+        for (int run = 0; run < 3; ++run) {
+            const Figures peer = Toolkit(path);
+            if (!peer.loaded)
+                Fail("a JPEG of many scans");
+            ms[extra] = run == 0 ? peer.ms : std::min(ms[extra], peer.ms);
+        }
     }
     return (ms[1] - ms[0]) * 1e6 / (double(kSide) * kSide * kMoreScans);
 }
@@ -193,12 +198,19 @@ int main(int argc, char** argv)
             ours.peak / kMB, "the budget", wndImageViewer::kMaxDecodeBytes / kMB, "MB");
     }
 
-    const double first = NanosecondsPerSampleScan(path, AcScans::First);
-    const double refine = NanosecondsPerSampleScan(path, AcScans::Refine);
-    std::printf("decoder time a sample a scan: %.3f ns end-of-band runs, %.3f ns refinements\n",
-                first, refine);
+    const double first = NanosecondsPerSampleScan(path, AcScans::First, JpegCoding::Huffman);
+    const double refine = NanosecondsPerSampleScan(path, AcScans::Refine, JpegCoding::Huffman);
+    const double arithmeticFirst =
+        NanosecondsPerSampleScan(path, AcScans::First, JpegCoding::Arithmetic);
+    const double arithmeticRefine =
+        NanosecondsPerSampleScan(path, AcScans::Refine, JpegCoding::Arithmetic);
+    std::printf("decoder time a sample a scan: end-of-band runs %.3f ns first, %.3f ns "
+                "refinements; arithmetic-coded without data %.3f ns first, %.3f ns refinements\n",
+                first, refine, arithmeticFirst, arithmeticRefine);
     Row("JPEG decoder: time a sample a scan, refinement scans of end-of-band runs", refine,
-        "the same, first scans of end-of-band runs", first, "ns");
+        "first scans of end-of-band runs", first, "ns");
+    Row("JPEG decoder: time a sample a scan, arithmetic-coded refinement scans without data",
+        arithmeticRefine, "arithmetic-coded first scans without data", arithmeticFirst, "ns");
 
     const int scans = int(BenchTiming::Scaled(5000, 1000));
     {
@@ -216,20 +228,22 @@ int main(int argc, char** argv)
             peer.ms, "ms");
     }
 
-    // The most passes within the budget, all of the costliest kind.
+    // The most passes within the budget, all of the costliest kind measured.
     {
         constexpr int kSide = 1000;
         const int within = int(wndImageViewer::kMaxScanSamples / (std::uint64_t(kSide) * kSide));
-        Write(path, ManyScanJpeg(kSide, kSide, {{1, 1}}, within - 1, AcScans::Refine));
+        Write(path, ManyScanJpeg(kSide, kSide, {{1, 1}}, within - 1, AcScans::Refine,
+                                 JpegCoding::Arithmetic));
         const ImageHeader::Declared declared = ImageHeader::Read(path);
         const Figures ours = Viewer(frame, path);
         if (!ours.loaded || declared.scanSamples > wndImageViewer::kMaxScanSamples)
             Fail("the most passes within the budget");
         const std::string figure = "time showing the most scan passes within the budget, " +
-                                   Size(kSide) + ", " + Thousands(within) + " refinement scans";
+                                   Size(kSide) + ", " + Thousands(within) +
+                                   " arithmetic-coded refinement scans";
         std::printf("%-60s ours %8.1f ms\n", figure.c_str(), ours.ms);
-        Row("Image viewer: " + figure, ours.ms, "the budget at 0.5 ns a sample a scan",
-            wndImageViewer::kMaxScanSamples * 0.5e-6, "ms");
+        Row("Image viewer: " + figure, ours.ms, "those passes at the cost measured above",
+            wndImageViewer::kMaxScanSamples * arithmeticRefine * 1e-6, "ms");
     }
 
     frame->Destroy();

@@ -451,14 +451,17 @@ TEST_F(ImageViewerTest, JpegsWhoseScansMakeTheDecoderPassOverTooManySamplesAreRe
          1000, false},
         {"5,000 scans of 8900 x 8900", {8900, 8900}, ManyScanJpeg(8900, 8900, {{1, 1}}, 4999),
          5000, false},
-        {"5,000 refinement scans of 8900 x 8900", {8900, 8900},
-         ManyScanJpeg(8900, 8900, {{1, 1}}, 4999, AcScans::Refine), 5000, false},
+        {"5,000 arithmetic-coded refinement scans of 8900 x 8900, without data", {8900, 8900},
+         ManyScanJpeg(8900, 8900, {{1, 1}}, 4999, AcScans::Refine, JpegCoding::Arithmetic), 5000,
+         false},
         {"5,000 scans of 1000 x 1000", {1000, 1000}, ManyScanJpeg(1000, 1000, {{1, 1}}, 4999),
          5000, false},
         {"1,000 scans of 1000 x 1000", {1000, 1000}, ManyScanJpeg(1000, 1000, {{1, 1}}, 999),
          1000, true},
         {"baseline at the pixel limit", {10000, 10000}, ZeroJpeg(10000, 10000, false, photo), 0,
          true},
+        {"the largest colour image within the memory budget, 15 passes over all colours",
+         {6664, 6664}, ManyScanJpeg(6664, 6664, {{1, 1}, {1, 1}, {1, 1}}, 42), 0, true},
     };
     const wxString file = dir.File("scans.jpg");
     for (const auto& c : cases) {

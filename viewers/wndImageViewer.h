@@ -20,11 +20,12 @@ public:
     // what the decoder keeps beside it; see ImageHeader).
     static constexpr std::uint64_t kMaxDecodeBytes = 400000000;
     // The most samples the decoder may pass over, summed over its scans (see
-    // ImageHeader): its time. The costliest pass measured takes about 0.5 ns
-    // a sample, so this is about 1.5 s of passes, and lets through the
-    // largest colour image within kMaxDecodeBytes with 20 scans of all its
-    // colours (a progressive photograph has about 10).
-    static constexpr std::uint64_t kMaxScanSamples = 3000000000;
+    // ImageHeader): its time. The costliest pass measured (an arithmetic-
+    // coded refinement scan, which needs no data at all) takes 0.5 to 0.8 ns
+    // a sample, so this is one to one and a half seconds of passes. It lets
+    // through the largest colour image within kMaxDecodeBytes with 15 scans
+    // of all its colours; a progressive photograph has about 10.
+    static constexpr std::uint64_t kMaxScanSamples = 2000000000;
 
     // Reads a PNG or JPEG image once its header has told its size; false
     // when the file holds no image the toolkit can decode, and, said to the

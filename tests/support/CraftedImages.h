@@ -142,9 +142,9 @@ struct JpegComponent
 namespace Detail
 {
 // The start of a JPEG up to its first scan: one quantisation table, the
-// frame, and Huffman tables of one code of one bit each: a DC difference of
-// 0, and `acSymbol` for the coefficients.
-inline std::string JpegHead(int width, int height, bool progressive,
+// frame (of the kind `frameMarker` says), and Huffman tables of one code of
+// one bit each: a DC difference of 0, and `acSymbol` for the coefficients.
+inline std::string JpegHead(int width, int height, char frameMarker,
                             const std::vector<JpegComponent>& components, char acSymbol)
 {
     const int count = int(components.size());
@@ -155,7 +155,8 @@ inline std::string JpegHead(int width, int height, bool progressive,
     jpeg += '\0';
     jpeg += std::string(64, '\x01');
 
-    jpeg += progressive ? "\xFF\xC2" : "\xFF\xC0";
+    jpeg += '\xFF';
+    jpeg += frameMarker;
     Put16(jpeg, unsigned(8 + 3 * count));
     jpeg += char(8);
     Put16(jpeg, unsigned(height));
@@ -209,7 +210,7 @@ inline std::string ZeroJpeg(int width, int height, bool progressive,
     using namespace Detail;
     const int inScan = firstScanComponents > 0 ? firstScanComponents : int(components.size());
     // The code bit 0 ends a block.
-    std::string jpeg = JpegHead(width, height, progressive, components, '\0');
+    std::string jpeg = JpegHead(width, height, progressive ? '\xC2' : '\xC0', components, '\0');
     std::vector<int> ids;
     for (int i = 0; i < inScan; ++i)
         ids.push_back(i + 1);
@@ -226,21 +227,32 @@ enum class AcScans
     Refine, // a first pass of the band's high bits, then refinements of its last bit
 };
 
+enum class JpegCoding
+{
+    // Each scan's data is end-of-band runs of 32,767 blocks, a few bytes.
+    // The run's extra bits are all ones, so the data holds stuffed zeros
+    // (0xFF 0x00) as real scans do.
+    Huffman,
+    // Each scan has no data at all: the decoder takes zeros after a marker
+    // and decodes every block from them.
+    Arithmetic,
+};
+
 // A progressive JPEG of `width` x `height` with the given components: a DC
 // scan of all of them (its data cut short, so every DC is 0), then
 // `acScans` scans of coefficients 1 to 63, each of one component in turn,
-// each coded in full as end-of-band runs of 32,767 blocks: a few bytes a
-// scan whatever the image's size, and yet its decoder passes over every
-// block of the component in every scan. The run's extra bits are all ones,
-// so the data holds stuffed zeros (0xFF 0x00) as real scans do.
+// each a few bytes whatever the image's size, and yet its decoder passes
+// over every block of the component in every scan.
 inline std::string ManyScanJpeg(int width, int height, const std::vector<JpegComponent>& components,
-                                int acScans, AcScans kind = AcScans::First)
+                                int acScans, AcScans kind = AcScans::First,
+                                JpegCoding coding = JpegCoding::Huffman)
 {
     using namespace Detail;
     const int count = int(components.size());
     // The code bit 0 starts an end-of-band run of 2^14 blocks plus 14 extra
     // bits.
-    std::string jpeg = JpegHead(width, height, true, components, '\xE0');
+    std::string jpeg = JpegHead(width, height, coding == JpegCoding::Huffman ? '\xC2' : '\xCA',
+                                components, '\xE0');
     int maxH = 1, maxV = 1;
     std::vector<int> all;
     for (int i = 0; i < count; ++i) {
@@ -262,6 +274,8 @@ inline std::string ManyScanJpeg(int width, int height, const std::vector<JpegCom
             PutScanHeader(jpeg, {index + 1}, 1, 63, refinement ? 1 : 0, refinement ? 0 : 1);
         else
             PutScanHeader(jpeg, {index + 1}, 1, 63, 0, 0);
+        if (coding == JpegCoding::Arithmetic)
+            continue;
         // Each run: the code bit 0, then 14 ones.
         std::uint32_t bits = 0;
         int held = 0;
