@@ -7,15 +7,15 @@
 // Peak memory is how far the resident memory rose above its level before.
 // Nothing here scales but the number of scans below: the sizes are the point.
 //
-// Then time: a progressive JPEG's decoder passes over every sample of a
-// scan's components once for each scan, whatever few bytes the scan takes.
-// The cost of one sample in one scan, for kinds of scan that take a few
-// bytes or none (the difference between 1,001 and 1 scans over 2000 x 2000
-// pixels); a file of 8900 x 8900 pixels
-// and 5,000 scans (TAVREL_BENCH_SCALE scales them) that the viewer refuses
-// (ours) and the toolkit's decoder reads (peer); and the most passes the
-// budget lets through, of the costliest kind, shown (ours), beside the time
-// those passes take at the cost measured.
+// Then time, in processor time: a progressive JPEG's decoder passes over
+// every sample of a scan's components once for each scan, whatever few
+// bytes the scan takes. The cost of one sample in one scan, for kinds of
+// scan that take a few bytes or none (the difference between 1,001 and 1
+// scans over 2000 x 2000 pixels); a file of 8900 x 8900 pixels and 5,000
+// scans (TAVREL_BENCH_SCALE scales them) that the viewer refuses (ours) and
+// the toolkit's decoder reads (peer); and the most passes the budget lets
+// through, of the costliest kind, shown (ours), beside the time those
+// passes take at the cost measured.
 #include "BenchTiming.h"
 #include "BenchToolkit.h"
 #include "CraftedImages.h"
@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
@@ -50,6 +51,8 @@ struct Figures
 {
     long long peak = 0;
     double ms = 0;
+    // The processor time of the work, which a busy machine inflates less.
+    double cpuMs = 0;
     bool loaded = false;
 };
 
@@ -59,7 +62,16 @@ Figures Measure(const std::function<bool()>& work)
 {
     malloc_trim(0);
     Figures figures;
-    figures.peak = PeakRise([&] { figures.ms = Seconds([&] { figures.loaded = work(); }) * 1e3; });
+    const auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    };
+    figures.peak = PeakRise([&] {
+        const double cpuStart = cpuMs();
+        figures.ms = Seconds([&] { figures.loaded = work(); }) * 1e3;
+        figures.cpuMs = cpuMs() - cpuStart;
+    });
     return figures;
 }
 
@@ -98,8 +110,8 @@ std::string Size(int side)
     return std::to_string(side) + " x " + std::to_string(side);
 }
 
-// What one sample of one scan costs the toolkit's decoder, in nanoseconds:
-// the least disturbed of three runs of each file.
+// What one sample of one scan costs the toolkit's decoder, in nanoseconds of
+// processor time: the least disturbed of three runs of each file.
 double NanosecondsPerSampleScan(const wxString& path, AcScans kind, JpegCoding coding)
 {
     constexpr int kSide = 2000;
@@ -111,7 +123,7 @@ double NanosecondsPerSampleScan(const wxString& path, AcScans kind, JpegCoding c
             const Figures peer = Toolkit(path);
             if (!peer.loaded)
                 Fail("a JPEG of many scans");
-            ms[extra] = run == 0 ? peer.ms : std::min(ms[extra], peer.ms);
+            ms[extra] = run == 0 ? peer.cpuMs : std::min(ms[extra], peer.cpuMs);
         }
     }
     return (ms[1] - ms[0]) * 1e6 / (double(kSide) * kSide * kMoreScans);
@@ -222,10 +234,10 @@ int main(int argc, char** argv)
             Fail("a JPEG of thousands of scans");
         const std::string figure = "progressive JPEG of 8900 x 8900, " + Thousands(scans) +
                                    " scans (" + std::to_string(bytes.size()) + " bytes), refused";
-        std::printf("%-60s ours %6.1f MB %8.1f ms   toolkit %6.1f MB %8.1f ms\n", figure.c_str(),
-                    ours.peak / kMB, ours.ms, peer.peak / kMB, peer.ms);
-        Row("Image viewer: time, " + figure, ours.ms, "the toolkit's decoder on the same file",
-            peer.ms, "ms");
+        std::printf("%-60s ours %8.1f ms   toolkit %8.1f ms (processor: %8.1f ms)\n",
+                    figure.c_str(), ours.ms, peer.ms, peer.cpuMs);
+        Row("Image viewer: processor time, " + figure, ours.cpuMs,
+            "the toolkit's decoder on the same file", peer.cpuMs, "ms");
     }
 
     // The most passes within the budget, all of the costliest kind measured.
@@ -238,11 +250,12 @@ int main(int argc, char** argv)
         const Figures ours = Viewer(frame, path);
         if (!ours.loaded || declared.scanSamples > wndImageViewer::kMaxScanSamples)
             Fail("the most passes within the budget");
-        const std::string figure = "time showing the most scan passes within the budget, " +
+        const std::string figure = "processor time showing the most scan passes within the budget, " +
                                    Size(kSide) + ", " + Thousands(within) +
                                    " arithmetic-coded refinement scans";
-        std::printf("%-60s ours %8.1f ms\n", figure.c_str(), ours.ms);
-        Row("Image viewer: " + figure, ours.ms, "those passes at the cost measured above",
+        std::printf("%-60s ours %8.1f ms (processor: %8.1f ms)\n", figure.c_str(), ours.ms,
+                    ours.cpuMs);
+        Row("Image viewer: " + figure, ours.cpuMs, "those passes at the cost measured above",
             wndImageViewer::kMaxScanSamples * arithmeticRefine * 1e-6, "ms");
     }
 

@@ -20,9 +20,9 @@ public:
     // what the decoder keeps beside it; see ImageHeader).
     static constexpr std::uint64_t kMaxDecodeBytes = 400000000;
     // The most samples the decoder may pass over, summed over its scans (see
-    // ImageHeader): its time. The costliest pass measured (an arithmetic-
-    // coded refinement scan, which needs no data at all) takes 0.5 to 0.8 ns
-    // a sample, so this is one to one and a half seconds of passes. It lets
+    // ImageHeader): its time. The costliest pass measured (a refinement
+    // scan, arithmetic-coded without data or of end-of-band runs) takes about
+    // 0.7 ns of processor time a sample, so this is about 1.4 s. It lets
     // through the largest colour image within kMaxDecodeBytes with 15 scans
     // of all its colours; a progressive photograph has about 10.
     static constexpr std::uint64_t kMaxScanSamples = 2000000000;
