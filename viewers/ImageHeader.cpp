@@ -137,7 +137,9 @@ struct JpegFrame
     std::vector<std::pair<int, int>> sampling;
     // The identifier of each component, as scans name it.
     std::vector<int> ids;
-    // The components of the first scan; 0 when no scan was found.
+    // The scans found, and the components of the first; 0 when no scan was
+    // found.
+    int scans = 0;
     int firstScanComponents = 0;
     // The samples the decoder passes over, each scan counted over the
     // components it names.
@@ -187,7 +189,7 @@ bool CountScan(ByteReader& in, std::uint32_t length, JpegFrame& frame,
     if (!in.Next(countByte))
         return false;
     const int count = countByte;
-    if (frame.firstScanComponents == 0)
+    if (frame.scans++ == 0)
         frame.firstScanComponents = count;
     const std::uint64_t largest = *std::max_element(blocks.begin(), blocks.end());
     for (int i = 0; i < count; ++i) {
