@@ -1,6 +1,7 @@
 #include "CPlistXml.h"
 
 #include "BinaryPlistWriter.h"
+#include "FileNames.h"
 #include "FileWriter.h"
 #include "KeptValues.h"
 #include "PlistDepth.h"
@@ -66,7 +67,7 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messag
     {
         wxLogNull quiet;
         if (!file.Open(path, wxFile::read)) {
-            messages.Show("Can't open file:\n" + path);
+            messages.Show("Can't open file:\n" + FileNames::Shown(path));
             return false;
         }
     }
@@ -78,7 +79,7 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messag
     try {
         bytes.resize(static_cast<std::size_t>(length));
     } catch (const std::exception&) {
-        messages.Show("Out of memory when reading:\n" + path);
+        messages.Show("Out of memory when reading:\n" + FileNames::Shown(path));
         return false;
     }
     std::size_t done = 0;
@@ -92,7 +93,7 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messag
         }
     }
     if (done != bytes.size()) {
-        messages.Show("Can't read file:\n" + path);
+        messages.Show("Can't read file:\n" + FileNames::Shown(path));
         return false;
     }
     return true;
@@ -101,7 +102,7 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messag
 // "Can't save file, invalid plist:" and the path, then why on a line of its own.
 wxString InvalidPlist(const wxString& path, const std::string& why)
 {
-    const wxString message = "Can't save file, invalid plist:" + path;
+    const wxString message = "Can't save file, invalid plist:" + FileNames::Shown(path);
     return why.empty() ? message : message + "\n" + wxString::FromUTF8(why);
 }
 
@@ -115,7 +116,8 @@ bool ReportWrite(const wxString& path, const FileWriter::Result& result, Message
     const bool opening = result.error == Error::ReadOnly || result.error == Error::NotAFile ||
                          result.error == Error::NoReader ||
                          result.error == Error::CannotCreate || result.error == Error::NoFreeName;
-    messages.Show(FileWriter::Explain(opening ? "Can't open file for write:\n" + path : "Can't save file:" + path,
+    const wxString shown = FileNames::Shown(path);
+    messages.Show(FileWriter::Explain(opening ? "Can't open file for write:\n" + shown : "Can't save file:" + shown,
                                 result));
     return false;
 }
@@ -130,8 +132,8 @@ bool WriteDocument(const wxString& path, const PlistLibrary::Document& document,
         if (!out.why.empty())
             messages.Show(InvalidPlist(path, out.why));
         else
-            messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + path
-                                                   : "Can't save file, invalid plist:" + path);
+            messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + FileNames::Shown(path)
+                                                   : InvalidPlist(path, std::string()));
         return false;
     }
     return ReportWrite(path, FileWriter::Replace(path, out.Bytes(), out.length, options), messages);
@@ -278,7 +280,7 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
     if (!data) {
         const FileWriter::Result result = FileWriter::Replace(path, "", 0);
         if (!result.Ok())
-            m_messages.Show(FileWriter::Explain("Can't open file for write:\n" + path, result));
+            m_messages.Show(FileWriter::Explain("Can't open file for write:\n" + FileNames::Shown(path), result));
         return result.Ok();
     }
 

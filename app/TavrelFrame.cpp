@@ -4,6 +4,7 @@
 #include "CMyTreeList.h"
 #include "EditPrint.h"
 #include "FileDialogs.h"
+#include "FileNames.h"
 #include "PrintSettings.h"
 #include "SettingsStore.h"
 #include "TavrelIds.h"
@@ -134,7 +135,7 @@ bool TavrelFrame::SaveDocument()
     const wxString path = AskSavePath();
     if (path.empty() || !m_editor->SaveAsNewFile(path))
         return false;
-    SetTitle(path);
+    SetTitle(FileNames::Shown(path));
     m_fileHistory.AddFileToHistory(path);
     return true;
 }
@@ -150,7 +151,7 @@ bool TavrelFrame::OpenFile(const wxString& path)
     }
     if (!m_editor->LoadFile(path))
         return false;
-    SetTitle(path);
+    SetTitle(FileNames::Shown(path));
     m_sync.TextReplaced();
     m_fileHistory.AddFileToHistory(path);
     return true;

@@ -4,6 +4,7 @@
 
 #include "Base64.h"
 #include "CEditorBase.h"
+#include "FileNames.h"
 #include "HandOverFile.h"
 #include "UserMessage.h"
 
@@ -48,7 +49,8 @@ void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
     if (!file.IsOk()) {
         UserMessage::Show(wxString::Format(_("Can't create temporary file:\n%s\n\nPlease confirm "
                                              "the temporary directory <%s> exists on your hard disk."),
-                                           file.Path(), HandOverFile::BaseFolder()),
+                                           FileNames::Shown(file.Path()),
+                                           FileNames::Shown(HandOverFile::BaseFolder())),
                           "Message");
         return;
     }
@@ -69,7 +71,7 @@ void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
         // The value stays as it was; the file keeps what the editor saved.
         UserMessage::Show(wxString::Format(_("The changed value could not be read back from:\n%s\n\n"
                                              "The document keeps the value it had."),
-                                           file.Path()),
+                                           FileNames::Shown(file.Path())),
                           "Message");
         return;
     }
