@@ -1,5 +1,6 @@
 #include "XmlPlistWriter.h"
 
+#include "PlistTextCompare.h"
 #include "PlistTreeCompare.h"
 #include "PlistXmlCheck.h"
 #include "XmlEncoding.h"
@@ -405,8 +406,8 @@ Output Write(const PlistLibrary::Document& document, Purpose purpose)
         if (purpose == Purpose::File) {
             // What is written is what the next reader gets: read it as it
             // will be, and look for the same document.
-            const PlistLibrary::Document back = PlistLibrary::Read(out.text.data(), out.text.size());
-            if (!back || !PlistTreeCompare::SameTree(document.Root(), back.Root(), PlistTreeCompare::kXmlLikeness)) {
+            if (!PlistTextCompare::SameDocument(document.Root(), out.text.data(), out.text.size(),
+                                                document.zeroInKeys)) {
                 out.text.clear();
                 out.why = "Its XML form does not read back as the same document.";
             }
