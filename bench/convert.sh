@@ -17,12 +17,13 @@
 set -euo pipefail
 build=${1:?usage: convert.sh BUILD_DIR}
 tavrel="$build/tavrel"
-# TAVREL_BENCH_SCALE below 1 makes a shorter run: fewer runs of each.
+# TAVREL_BENCH_SCALE below 1 makes a shorter run: fewer runs of each, smaller
+# dictionaries; FLAT_SIZES="100000 372000" names the dictionary sizes.
 scale=${TAVREL_BENCH_SCALE:-1}
 tiny_runs=${TINY_RUNS:-$(awk -v s="$scale" 'BEGIN { n = int(101 * s); print (n < 11 ? 11 : n) }')}
 big_runs=${BIG_RUNS:-$(awk -v s="$scale" 'BEGIN { n = int(5 * s); print (n < 3 ? 3 : n) }')}
 flat_runs=${FLAT_RUNS:-3}
-flat_sizes=$(awk -v s="$scale" 'BEGIN { print int(100000 * s), int(200000 * s), int(372000 * s), int(1000000 * s) }')
+flat_sizes=${FLAT_SIZES:-$(awk -v s="$scale" 'BEGIN { print int(100000 * s), int(200000 * s), int(372000 * s), int(1000000 * s) }')}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
