@@ -1,5 +1,6 @@
 #include "XmlPlistWriter.h"
 
+#include "PlistTextCompare.h"
 #include "PlistTreeCompare.h"
 #include "PlistXmlCheck.h"
 #include "XmlEncoding.h"
@@ -130,6 +131,50 @@ void AppendBase64Lines(std::string& out, const unsigned char* bytes, std::size_t
         out += '\n';
 }
 
+// About how long the text of `root` will be: a line for every value and
+// key, with its tabs, and the bytes of its strings and data. Reserved at
+// once, it spares the text its copies into ever larger buffers as it grows,
+// which cost more than the writing itself.
+std::size_t EstimatedLength(plist_t root)
+{
+    std::size_t length = sizeof kHeader + 16;
+    std::vector<std::pair<PlistEntries, unsigned>> stack;
+    auto add = [&length, &stack](plist_t node, unsigned depth) {
+        length += depth + 32;
+        std::uint64_t bytes = 0;
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING:
+            plist_get_string_ptr(node, &bytes);
+            length += static_cast<std::size_t>(bytes);
+            break;
+        case PLIST_DATA:
+            plist_get_data_ptr(node, &bytes);
+            length += static_cast<std::size_t>(bytes / 3 * 4 + (bytes / 36 + 1) * (depth + 2));
+            break;
+        case PLIST_DICT:
+        case PLIST_ARRAY:
+            stack.emplace_back(PlistEntries(node), depth);
+            break;
+        default:
+            break;
+        }
+    };
+    add(root, 0);
+    while (!stack.empty()) {
+        const plist_t child = stack.back().first.Next();
+        if (!child) {
+            stack.pop_back();
+            continue;
+        }
+        const unsigned depth = stack.back().second + 1;
+        if (stack.back().first.IsDict())
+            length += depth + 24; // the key
+        // May push: the back of the stack is not used past here.
+        add(child, depth);
+    }
+    return length;
+}
+
 class Writer
 {
 public:
@@ -142,6 +187,7 @@ public:
 
     bool Run(plist_t root)
     {
+        m_out.reserve(EstimatedLength(root));
         m_out = kHeader;
         if (!Value(root, 0))
             return false;
@@ -405,8 +451,8 @@ Output Write(const PlistLibrary::Document& document, Purpose purpose)
         if (purpose == Purpose::File) {
             // What is written is what the next reader gets: read it as it
             // will be, and look for the same document.
-            const PlistLibrary::Document back = PlistLibrary::Read(out.text.data(), out.text.size());
-            if (!back || !PlistTreeCompare::SameTree(document.Root(), back.Root(), PlistTreeCompare::kXmlLikeness)) {
+            if (!PlistTextCompare::SameDocument(document.Root(), out.text.data(), out.text.size(),
+                                                document.zeroInKeys)) {
                 out.text.clear();
                 out.why = "Its XML form does not read back as the same document.";
             }

@@ -17,8 +17,8 @@
 // hold (a zero byte, control characters but tab, line feed and carriage
 // return, U+FFFE and U+FFFF, bytes that are no UTF-8) and dates outside the
 // years 1 to 9999 are refused with a sentence saying what and where, and
-// what is written is read back through PlistLibrary::Read and compared with
-// the tree (dates to the second, integers by value, UIDs as their
+// what is written is read back and compared with the tree
+// (PlistTextCompare: dates to the second, integers by value, UIDs as their
 // dictionaries: what XML spells) before it is handed out.
 //
 // The editor's text is the same layout without refusals: it shows a binary

@@ -1,11 +1,13 @@
 # The large property list the benchmarks share: about 20 MB of XML, 2,400
 # groups of 100 mixed entries (strings, integers, reals, booleans, dates,
-# data). Run as `awk -f big-plist.awk > big.xml`.
+# data). Run as `awk -f big-plist.awk > big.xml`; `-v groups=N` makes N
+# groups instead (600: about 5 MB).
 BEGIN {
+  if (groups == "") groups = 2400
   print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
   print "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"
   print "<plist version=\"1.0\">\n<dict>"
-  for (g = 0; g < 2400; g++) {
+  for (g = 0; g < groups; g++) {
     printf "\t<key>group %d</key>\n\t<dict>\n", g
     for (i = 0; i < 100; i++) {
       printf "\t\t<key>entry %d</key>\n", i

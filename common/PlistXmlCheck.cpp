@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -123,9 +123,10 @@ struct Open
     // library, came right after it: the text after the comment continues it.
     bool lastPieceText = false;
     bool textGoesOn = false;
-    // Pieces joined across comments, which `pieces` shows; a deque keeps
-    // them in place as it grows and when the element is moved.
-    std::deque<std::string> joined;
+    // Pieces joined across comments, which `pieces` shows; a list keeps
+    // them in place as it grows and when the element is moved, and, unlike
+    // a deque, costs nothing while empty (every element opened has one).
+    std::list<std::string> joined;
     bool lastJoined = false;
 };
 

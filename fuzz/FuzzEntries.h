@@ -42,6 +42,8 @@ void PlistConversion(const std::uint8_t* data, std::size_t size);
 void CompareBinaryWriters(const std::uint8_t* data, std::size_t size);
 // Part of PlistConversion: our XML writer against the library's.
 void CompareXmlWriters(const std::uint8_t* data, std::size_t size);
+// Part of PlistConversion: our reading of XML text against the library's.
+void CompareXmlReadings(const std::uint8_t* data, std::size_t size);
 void Base64(const std::uint8_t* data, std::size_t size);
 void ContentDetection(const std::uint8_t* data, std::size_t size);
 void ListViewRows(const std::uint8_t* data, std::size_t size);

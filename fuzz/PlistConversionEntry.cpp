@@ -184,6 +184,7 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
 {
     CompareBinaryWriters(data, size);
     CompareXmlWriters(data, size);
+    CompareXmlReadings(data, size);
     const std::string input = ScratchPath("plist-in");
     WriteBytes(input, data, size);
     std::string xml, binary;

@@ -77,43 +77,12 @@ Trailer TrailerOf(const std::string& bytes)
             BigEndian(bytes, at + 8, 8), BigEndian(bytes, at + 16, 8), BigEndian(bytes, at + 24, 8)};
 }
 
-std::string BigEndianBytes(uint64_t value, unsigned size)
-{
-    std::string out;
-    for (unsigned i = size; i-- > 0;)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return out;
-}
-
-// A binary property list made byte by byte from encoded objects (object 0
-// the top), with one-byte references and two-byte offsets.
-std::string HandMade(const std::vector<std::string>& objects)
-{
-    std::string out = "bplist00";
-    std::vector<std::size_t> offsets;
-    for (const std::string& object : objects) {
-        offsets.push_back(out.size());
-        out += object;
-    }
-    const std::size_t table = out.size();
-    for (std::size_t offset : offsets)
-        out += BigEndianBytes(offset, 2);
-    return out + std::string(6, '\0') + '\x02' + '\x01' + BigEndianBytes(objects.size(), 8) +
-           BigEndianBytes(0, 8) + BigEndianBytes(table, 8);
-}
-
 std::string Utf16Object(const std::u16string& text)
 {
     std::string object(1, static_cast<char>(0x60 | text.size())); // fewer than 15 units
     for (char16_t unit : text)
         object += BigEndianBytes(unit, 2);
     return object;
-}
-
-// An integer object of 16 bytes, as the library writes one of 2^63 or more.
-std::string WideInteger(uint64_t value)
-{
-    return '\x14' + std::string(8, '\0') + BigEndianBytes(value, 8);
 }
 
 std::string DateObject(double seconds)
