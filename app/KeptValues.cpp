@@ -279,21 +279,32 @@ private:
         for (std::size_t i = front; i + back < readItems.size(); ++i)
             readLooks[i] = LookOf(readItems[i].value, m_zeroInKeys);
         const std::vector<std::size_t> from = ElementAlignment::Align(readLooks, freshLooks, front, back);
-        std::vector<plist_t> merged(freshItems.size(), nullptr);
-        bool any = false;
-        for (std::size_t j = 0; j < freshItems.size(); ++j) {
-            if (from[j] == ElementAlignment::kNone)
-                continue;
-            const Child& old = readItems[from[j]];
-            merged[j] = Merged(freshItems[j].value, old.value, freshItems[j].at, old.at);
-            any = any || merged[j];
-        }
-        if (!any)
+        const std::vector<plist_t> merged = MergedChildren(freshItems, readItems, from);
+        if (merged.empty())
             return nullptr;
         const plist_t out = plist_new_array();
         for (std::size_t j = 0; j < freshItems.size(); ++j)
             plist_array_append_item(out, merged[j] ? merged[j] : plist_copy(freshItems[j].value));
         return out;
+    }
+
+    // Each new child merged with the old one it was matched to (null where
+    // nothing of the old one is kept); empty when nothing is kept at all.
+    std::vector<plist_t> MergedChildren(const std::vector<Child>& fresh, const std::vector<Child>& read,
+                                        const std::vector<std::size_t>& from)
+    {
+        std::vector<plist_t> merged(fresh.size(), nullptr);
+        bool any = false;
+        for (std::size_t j = 0; j < fresh.size(); ++j) {
+            if (from[j] == ElementAlignment::kNone)
+                continue;
+            const Child& old = read[from[j]];
+            merged[j] = Merged(fresh[j].value, old.value, fresh[j].at, old.at);
+            any = any || merged[j];
+        }
+        if (!any)
+            merged.clear();
+        return merged;
     }
 
     plist_t MergedDict(plist_t fresh, plist_t read, std::size_t freshAt, std::size_t readAt)
@@ -332,16 +343,8 @@ private:
                 found->second.pop_back();
             }
 
-        std::vector<plist_t> merged(freshEntries.size(), nullptr);
-        bool any = false;
-        for (std::size_t j = 0; j < freshEntries.size(); ++j) {
-            if (from[j] == ElementAlignment::kNone)
-                continue;
-            const Child& old = readEntries[from[j]];
-            merged[j] = Merged(freshEntries[j].value, old.value, freshEntries[j].at, old.at);
-            any = any || merged[j];
-        }
-        if (!any)
+        const std::vector<plist_t> merged = MergedChildren(freshEntries, readEntries, from);
+        if (merged.empty())
             return nullptr;
         const plist_t out = plist_new_dict();
         for (std::size_t j = 0; j < freshEntries.size(); ++j)
