@@ -4,6 +4,8 @@
 // and offsets, the objects it shares, text it must refuse or keep whole, and
 // the comparison that guards every save.
 #include "BinaryPlistWriter.h"
+#include "PlistLibrary.h"
+#include "PlistXmlCheck.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
 #include "PlistTreeCompare.h"
@@ -302,11 +304,17 @@ TEST(BinaryPlistWriter, SharesWhatTheLibrarySharesAndNoMore)
 
 TEST(BinaryPlistWriter, WhatTheReaderCannotHoldIsRefused)
 {
-    // The reader refuses a UID of 2^32 or more (the library's own writer
-    // writes it as 0).
+    // The library's reader refuses a UID of 2^32 or more (and its own writer
+    // writes it as 0), but its tree holds it: it is written, and read back
+    // whole as every file is read.
     PlistTree uids(plist_new_array());
     Append(Raw(uids), plist_new_uid(4294967296ull));
-    EXPECT_FALSE(BinaryPlistWriter::Write(Raw(uids), false).bytes);
+    Append(Raw(uids), plist_new_uid(UINT64_MAX));
+    const BinaryPlistWriter::Output wide = BinaryPlistWriter::Write(Raw(uids), false);
+    ASSERT_TRUE(wide.bytes);
+    const PlistLibrary::Document back = PlistLibrary::Read(wide.bytes.get(), wide.length);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(PlistTreeCompare::SameTree(Raw(uids), back.Root()));
 
     // The XML reader keeps a string's bytes as they are; the library's
     // reader would give other text back for each of these.
@@ -330,7 +338,12 @@ TEST(BinaryPlistWriter, WhatTheReaderCannotHoldIsRefused)
             ASSERT_TRUE(tree);
             std::string out;
             EXPECT_FALSE(BinaryPlistWriter::Encode(Raw(tree), false, out));
-            EXPECT_FALSE(BinaryPlistWriter::Write(Raw(tree), false).bytes);
+            const BinaryPlistWriter::Output refused = BinaryPlistWriter::Write(Raw(tree), false);
+            EXPECT_FALSE(refused.bytes);
+            const bool key = std::strstr(form, "<key>") != nullptr;
+            EXPECT_EQ(refused.why, (key ? "At " + PlistXmlCheck::Quoted(text) + ": the key"
+                                        : std::string("At item 1: the string")) +
+                                       " holds bytes that are no UTF-8, which the binary form cannot hold.");
         }
     }
 }

@@ -198,7 +198,9 @@ TEST_F(CommandLineRun, ZeroBytesTheReadersWouldLoseAreRefused)
         std::string input;
         std::string error;
     } cases[] = {
-        {"-x", AsciiPlist(Bytes("a\0b"), false), "Invalid plist.\n"},
+        {"-x", AsciiPlist(Bytes("a\0b"), false),
+         "Invalid plist.\nAt item 1: the string \"a\\x00b\" holds a zero byte, where the property-list library "
+         "would end it.\n"},
         {"-x", Bytes("<plist version=\"1.0\"><string>\xC3\xA9\0x</string></plist>"),
          "Can't save file, invalid plist:" + outName + "\nLine 1: a zero byte, which XML cannot hold.\n"},
         {"-b", Bytes("<plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>"),
@@ -371,7 +373,9 @@ TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)
             EXPECT_NE(ReadFile(dir.File("out.plist")).find("<string>core</string>"),
                       std::string::npos);
         } else {
-            EXPECT_EQ(err, "Invalid plist.\n");
+            const std::string first =
+                c.binary ? "Invalid plist." : "Can't save file, invalid plist:" + dir.File("out.plist").utf8_string();
+            EXPECT_EQ(err, first + "\nIts arrays and dictionaries nest more than 2000 deep.\n");
             EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
         }
     }
