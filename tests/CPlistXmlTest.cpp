@@ -109,6 +109,22 @@ TEST_F(CPlistXmlTest, LoadFileCases)
     }
 }
 
+TEST_F(CPlistXmlTest, SharedObjectsAreRefusedOnOpenAndInTheNestedEditor)
+{
+    // 2^41 - 1 values once copied, from 200 bytes: the window program took
+    // all memory and crashed. A file and an embedded value alike say why.
+    const std::string shared = SharedArraysPlist(40);
+    const wxString why = "Invalid plist.\nIts shared arrays and dictionaries, copied for every reference to them, "
+                         "would make more than 1,000,000 values beyond the file's own, more than this program reads.";
+    WriteFile(dir.File("shared.plist"), shared);
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_EQ(converter.LoadFile(dir.File("shared.plist"), nullptr), nullptr);
+    EXPECT_EQ(Dialogs().LastMessage(), why);
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_EQ(converter.SetData(shared.data(), shared.size()), nullptr);
+    EXPECT_EQ(Dialogs().LastMessage(), why);
+}
+
 TEST_F(CPlistXmlTest, MissingFolderOrEmptyPathLoadNothingSilently)
 {
     wxFileName::Mkdir(dir.File("folder"));
