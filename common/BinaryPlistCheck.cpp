@@ -138,6 +138,9 @@ public:
                          WithThousands(m_textBudget >> 20) + " MB, more than this program reads.";
         } else if (!m_problem.empty()) {
             result.why = m_problem;
+        } else if (!m_patches.empty() && Overlapped()) {
+            result.why = "Its objects overlap a value that this program hands to the property-list library in "
+                         "another form.";
         } else if (!m_patches.empty()) {
             Patch(result);
         }
@@ -393,6 +396,75 @@ private:
         if (type == 0x6)
             return Utf8Of(at, static_cast<std::size_t>(std::min(count, room / 2)));
         return std::string();
+    }
+
+    // Past the last byte of the object at `offset`, as far as the bytes go.
+    std::size_t End(std::size_t offset) const
+    {
+        const unsigned char marker = m_plist.Data()[offset];
+        const unsigned low = marker & 0x0F;
+        uint64_t size = 1;
+        std::size_t contents = 0;
+        uint64_t count = 0;
+        switch (marker >> 4) {
+        case 0x1:
+        case 0x2:
+            size = 1 + (uint64_t(1) << low);
+            break;
+        case 0x3:
+            size = 9;
+            break;
+        case 0x8:
+            size = 2 + low;
+            break;
+        case 0x4:
+        case 0x5:
+        case 0x6:
+        case 0xA:
+        case 0xC:
+        case 0xD: {
+            if (!m_plist.Count(offset, &count, &contents))
+                break;
+            const unsigned type = marker >> 4;
+            const uint64_t unit = type == 0x6 ? 2 : type == 0xA || type == 0xC ? m_plist.RefSize()
+                                  : type == 0xD                             ? 2 * m_plist.RefSize()
+                                                                            : 1;
+            const uint64_t room = m_plist.Length() - contents;
+            return contents + static_cast<std::size_t>(std::min(room, count > room ? room : count * unit));
+        }
+        default:
+            break;
+        }
+        return static_cast<std::size_t>(std::min<uint64_t>(m_plist.Length(), offset + size));
+    }
+
+    // True when an object the library reads shares bytes with a value to
+    // be handed over in another form (which only a crafted file does): it
+    // would read the changed bytes.
+    bool Overlapped()
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> changed;
+        for (const Change& change : m_patches)
+            changed.emplace_back(change.offset, End(change.offset));
+        std::sort(changed.begin(), changed.end());
+        for (uint64_t index = 0; index < m_state.size(); ++index) {
+            std::size_t offset = 0;
+            if (m_state[index] == kUnvisited || !m_plist.ObjectAt(index, &offset))
+                continue;
+            // A change starting inside the object, or one before it that
+            // runs into it (changes are objects too: overlapping ones are
+            // found as the first case).
+            const auto after = std::upper_bound(changed.begin(), changed.end(),
+                                                std::make_pair(offset, std::numeric_limits<std::size_t>::max()));
+            if (after != changed.end() && after->first < End(offset))
+                return true;
+            auto before = after;
+            while (before != changed.begin() && (before - 1)->first == offset)
+                --before;
+            if (before != changed.begin() && (before - 1)->second > offset)
+                return true;
+        }
+        return false;
     }
 
     // The bytes for the library, and the numbers of the placeholder UIDs:

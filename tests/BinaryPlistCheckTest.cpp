@@ -108,3 +108,17 @@ TEST(BinaryPlistCheck, SixteenByteIntegersKeepTheirValueInTheTree)
     ASSERT_TRUE(wide);
     EXPECT_TRUE(PlistTreeCompare::IsWideInteger(plist_array_get_item(wide.Root(), 0)));
 }
+
+TEST(BinaryPlistCheck, AValueHandedOverInAnotherFormSharesNoBytesWithAnother)
+{
+    // A string whose bytes hold -1 in 16 bytes, which the table also names
+    // as an integer: the bytes the library is handed for the integer would
+    // change the string.
+    const std::string integer = Int16Object(UINT64_MAX, UINT64_MAX);
+    std::string bytes = CraftedPlist({ContainerObject(0xA0, {1, 2}), "\x5F\x10\x14" + integer + "xyz", ""});
+    const std::size_t table = bytes.size() - 32 - 3;
+    bytes[table + 2] = static_cast<char>(bytes[table + 1] + 3);
+    const BinaryPlistCheck::Result result = BinaryPlistCheck::Check(bytes.data(), bytes.size());
+    EXPECT_EQ(result.why, "Its objects overlap a value that this program hands to the property-list library in "
+                          "another form.");
+}
