@@ -87,37 +87,6 @@ std::string BigEndianBytes(uint64_t value, unsigned size)
     return out;
 }
 
-// A binary property list made byte by byte from encoded objects (object 0
-// the top), with one-byte references and two-byte offsets.
-std::string HandMade(const std::vector<std::string>& objects)
-{
-    std::string out = "bplist00";
-    std::vector<std::size_t> offsets;
-    for (const std::string& object : objects) {
-        offsets.push_back(out.size());
-        out += object;
-    }
-    const std::size_t table = out.size();
-    for (std::size_t offset : offsets)
-        out += BigEndianBytes(offset, 2);
-    return out + std::string(6, '\0') + '\x02' + '\x01' + BigEndianBytes(objects.size(), 8) +
-           BigEndianBytes(0, 8) + BigEndianBytes(table, 8);
-}
-
-std::string Utf16Object(const std::u16string& text)
-{
-    std::string object(1, static_cast<char>(0x60 | text.size())); // fewer than 15 units
-    for (char16_t unit : text)
-        object += BigEndianBytes(unit, 2);
-    return object;
-}
-
-// An integer object of 16 bytes, as the library writes one of 2^63 or more.
-std::string WideInteger(uint64_t value)
-{
-    return '\x14' + std::string(8, '\0') + BigEndianBytes(value, 8);
-}
-
 std::string DateObject(double seconds)
 {
     uint64_t bits = 0;
@@ -199,7 +168,7 @@ TEST(BinaryPlistWriter, EveryTypeComesBackAsTheLibraryReadsIt)
     plist_dict_set_item(Raw(tree), "extra", extra);
     ExpectReadsBackWhole(Raw(tree));
     // An integer the reader took from 16 bytes keeps them, whatever its value.
-    const PlistTree wide = FromBinary(HandMade({std::string("\xA1\x01", 2), WideInteger(5)}));
+    const PlistTree wide = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), Int16Object(0, 5)}));
     ASSERT_TRUE(wide);
     ExpectReadsBackWhole(Raw(wide));
     // The whole document as the top object of every kind, one at a time.
@@ -224,7 +193,7 @@ TEST(BinaryPlistWriter, DatesKeepEveryBitOfTheirSeconds)
     const double dates[] = {0, 10.5, -1.5, 1e-7, 3e9, -1e10, 123456.789, 7e-310, NAN, -0.0};
     for (double seconds : dates) {
         SCOPED_TRACE(seconds);
-        PlistTree tree = FromBinary(HandMade({std::string("\xA1\x01", 2), DateObject(seconds)}));
+        PlistTree tree = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), DateObject(seconds)}));
         ASSERT_TRUE(tree);
         const PlistTree back = FromBinary(Encoded(Raw(tree)));
         ASSERT_TRUE(back);
@@ -355,7 +324,7 @@ TEST(BinaryPlistWriter, TextHoldingZeroBytesComesBackWhole)
     const std::u16string aZeroB(u"a\0b", 3);
     const std::u16string eZeroZ(u"\u00E9\0z", 3);
     const std::u16string eZeroQ(u"\u00E9\0q", 3);
-    const std::string input = HandMade({
+    const std::string input = CraftedPlist({
         "\xD3\x01\x02\x03\x04\x05\x06",
         Utf16Object(aZeroB), Utf16Object(eZeroZ), Utf16Object(eZeroQ),
         Utf16Object(aZeroB), Utf16Object(eZeroZ), std::string("\x09", 1),
@@ -412,8 +381,8 @@ TEST(BinaryPlistWriter, SameTreeTellsEveryDifference)
         EXPECT_TRUE(PlistTreeCompare::SameTree(Raw(a), Raw(a2)));
     }
     // The width of an integer, which the XML form shows only from 2^63 on.
-    PlistTree narrow = FromBinary(HandMade({std::string("\xA1\x01", 2), std::string("\x10\x05", 2)}));
-    PlistTree wide = FromBinary(HandMade({std::string("\xA1\x01", 2), WideInteger(5)}));
+    PlistTree narrow = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), std::string("\x10\x05", 2)}));
+    PlistTree wide = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), Int16Object(0, 5)}));
     ASSERT_TRUE(narrow && wide);
     EXPECT_FALSE(PlistTreeCompare::SameTree(Raw(narrow), Raw(wide)));
     // Fractions of a second, which the XML form drops.
