@@ -276,12 +276,17 @@ TEST_F(CommandLineRun, SharedObjectsAreRefusedBeforeTheyAreCopiedIntoMemory)
     // memory and crashed; in 300 MB they are refused at once.
     const std::string why = "Its shared arrays and dictionaries, copied for every reference to them, would make "
                             "more than 1,000,000 values beyond the file's own, more than this program reads.";
+#ifdef __SANITIZE_ADDRESS__
+    const std::string limit = ""; // the sanitizer reserves more address space than that by itself
+#else
+    const std::string limit = "prlimit --as=300000000 ";
+#endif
     for (const int levels : {20, 22, 40}) {
         SCOPED_TRACE(levels);
         WriteFile(dir.File("shared.plist"), SharedArraysPlist(levels));
         for (const char* option : {"-x", "-b"}) {
             std::string err;
-            EXPECT_EQ(TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY prlimit --as=300000000 " + Quote(ProgramPath()) + " " +
+            EXPECT_EQ(TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + limit + Quote(ProgramPath()) + " " +
                               option + " " + Quote(dir.File("shared.plist")) + " " + Quote(dir.File("out.plist")),
                           &err),
                       255);
