@@ -2,6 +2,8 @@
 
 #include "UserMessage.h"
 
+#include <algorithm>
+
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -16,6 +18,25 @@ CMyEditor::CMyEditor(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
                      long style, const wxString& name)
     : StyledTextCommands(parent, id, pos, size, style, name, "_9999")
 {
+    Bind(wxEVT_STC_MODIFIED, &CMyEditor::OnTextModified, this);
+}
+
+void CMyEditor::OnTextModified(wxStyledTextEvent& event)
+{
+    event.Skip();
+    const int type = event.GetModificationType();
+    if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+        return;
+    const auto at = static_cast<std::size_t>(std::max(0, event.GetPosition()));
+    const auto length = static_cast<std::size_t>(std::max(0, GetLength())); // after the change
+    const std::size_t end = type & wxSTC_MOD_INSERTTEXT ? at + static_cast<std::size_t>(event.GetLength()) : at;
+    m_untouchedFront = std::min(m_untouchedFront, at);
+    m_untouchedBack = std::min(m_untouchedBack, length > end ? length - end : 0);
+}
+
+void CMyEditor::MarkUntouched()
+{
+    m_untouchedFront = m_untouchedBack = static_cast<std::size_t>(-1);
 }
 
 CMyEditor::~CMyEditor() = default;
@@ -53,8 +74,14 @@ bool CMyEditor::LoadFile(const wxString& path)
     if (!text)
         return false;
     PrepareDocument();
+    // The history starts anew with this text: recording its insertion for
+    // Undo would only keep another copy of it until then.
+    SetUndoCollection(false);
     ReplaceWholeText(text, m_plist.TextLength());
+    SetUndoCollection(true);
+    m_plist.ForgetText();
     ResetHistory();
+    MarkUntouched();
     m_filename = path;
     m_format = format;
     return true;
@@ -64,15 +91,28 @@ bool CMyEditor::ReplaceData(const char* bytes, int count)
 {
     const char* text = count > 0 ? m_plist.SetData(bytes, static_cast<std::size_t>(count))
                                  : nullptr;
-    if (text)
-        ReplaceWholeText(text, m_plist.TextLength());
+    if (!text)
+        return true;
+    ReplaceWholeText(text, m_plist.TextLength());
+    m_plist.ForgetText();
+    // Binary bytes are a document read anew; the text of the same document
+    // (the List View's) replaces every byte of the old one.
+    if (PlistLibrary::IsBinary(bytes, static_cast<std::size_t>(count)))
+        MarkUntouched();
+    else
+        m_untouchedFront = m_untouchedBack = 0;
     return true;
 }
 
 bool CMyEditor::SaveFile(const wxString& path)
 {
-    const wxCharBuffer text = GetTextRaw();
-    return m_plist.SaveFile(path, text.data(), text.length(), m_format);
+    // Read where the control holds it: a copy would cost as much as the text.
+    if (!m_plist.SaveFile(path, GetCharacterPointer(), static_cast<std::size_t>(GetLength()), m_format,
+                          m_untouchedFront, m_untouchedBack))
+        return false;
+    // Its values are now those read from this text.
+    MarkUntouched();
+    return true;
 }
 
 bool CMyEditor::Save()
@@ -87,12 +127,12 @@ bool CMyEditor::Save()
             SetSavePoint();
         return saved;
     }
-    const wxCharBuffer text = GetTextRaw();
-    const std::size_t length = text.length();
+    const std::size_t length = static_cast<std::size_t>(GetLength());
     const std::size_t capacity = length + 1024;
     m_outputBuffer.assign(capacity, '\0');
     m_outputLength = static_cast<int>(
-        m_plist.ConvertXml(m_outputBuffer.data(), capacity, text.data(), length, m_format));
+        m_plist.ConvertXml(m_outputBuffer.data(), capacity, GetCharacterPointer(), length, m_format,
+                           m_untouchedFront, m_untouchedBack));
     return m_outputLength != 0;
 }
 

@@ -50,6 +50,10 @@ public:
 private:
     // Sets up the XML lexer and UTF-8 for a whole new text.
     void PrepareDocument();
+    // Narrows the untouched ends of the text to what an edit left alone.
+    void OnTextModified(wxStyledTextEvent& event);
+    // The text is what its values were read from (or last saved as).
+    void MarkUntouched();
 
     std::vector<char> m_outputBuffer;
     int m_outputLength = -1;
@@ -57,6 +61,11 @@ private:
     // A document that was never loaded is XML until a file says otherwise.
     int m_format = PLIST_FILE_XML;
     CPlistXml m_plist{MessageBoxes()};
+    // How many bytes at the start and at the end of the text no edit has
+    // touched since its values were read or saved: where values that look
+    // alike in XML are told apart (KeptValues).
+    std::size_t m_untouchedFront = 0;
+    std::size_t m_untouchedBack = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 #include "CPlistXml.h"
 
 #include "BinaryPlistWriter.h"
+#include "FileNames.h"
 #include "FileWriter.h"
 #include "KeptValues.h"
 #include "PlistLibrary.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -58,7 +58,7 @@ Serialised Serialise(const PlistLibrary::Document& document, int format)
     return out;
 }
 
-bool ReadWholeFile(const wxString& path, std::vector<char>& bytes, MessageSink& messages)
+bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messages)
 {
     if (path.empty() || !wxFileName::FileExists(path))
         return false;
@@ -67,7 +67,7 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes, MessageSink& 
     {
         wxLogNull quiet;
         if (!file.Open(path, wxFile::read)) {
-            messages.Show("Can't open file:\n" + path);
+            messages.Show("Can't open file:\n" + FileNames::Shown(path));
             return false;
         }
     }
@@ -79,7 +79,7 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes, MessageSink& 
     try {
         bytes.resize(static_cast<std::size_t>(length));
     } catch (const std::exception&) {
-        messages.Show("Out of memory when reading:\n" + path);
+        messages.Show("Out of memory when reading:\n" + FileNames::Shown(path));
         return false;
     }
     std::size_t done = 0;
@@ -93,7 +93,7 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes, MessageSink& 
         }
     }
     if (done != bytes.size()) {
-        messages.Show("Can't read file:\n" + path);
+        messages.Show("Can't read file:\n" + FileNames::Shown(path));
         return false;
     }
     return true;
@@ -108,7 +108,7 @@ wxString InvalidPlist(const std::string& why)
 // "Can't save file, invalid plist:" and the path, then why on a line of its own.
 wxString InvalidPlist(const wxString& path, const std::string& why)
 {
-    const wxString message = "Can't save file, invalid plist:" + path;
+    const wxString message = "Can't save file, invalid plist:" + FileNames::Shown(path);
     return why.empty() ? message : message + "\n" + wxString::FromUTF8(why);
 }
 
@@ -122,7 +122,8 @@ bool ReportWrite(const wxString& path, const FileWriter::Result& result, Message
     const bool opening = result.error == Error::ReadOnly || result.error == Error::NotAFile ||
                          result.error == Error::NoReader ||
                          result.error == Error::CannotCreate || result.error == Error::NoFreeName;
-    messages.Show(FileWriter::Explain(opening ? "Can't open file for write:\n" + path : "Can't save file:" + path,
+    const wxString shown = FileNames::Shown(path);
+    messages.Show(FileWriter::Explain(opening ? "Can't open file for write:\n" + shown : "Can't save file:" + shown,
                                 result));
     return false;
 }
@@ -137,8 +138,8 @@ bool WriteDocument(const wxString& path, const PlistLibrary::Document& document,
         if (!out.why.empty())
             messages.Show(InvalidPlist(path, out.why));
         else
-            messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + path
-                                                   : "Can't save file, invalid plist:" + path);
+            messages.Show(format == PLIST_FILE_XML ? "Can't save file:" + FileNames::Shown(path)
+                                                   : InvalidPlist(path, std::string()));
         return false;
     }
     return ReportWrite(path, FileWriter::Replace(path, out.Bytes(), out.length, options), messages);
@@ -152,7 +153,8 @@ CPlistXml::CPlistXml() : m_messages([]() -> MessageSink& {
 {
 }
 
-const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newDocument)
+const char* CPlistXml::TakeBytes(const char* data, std::size_t length, std::string* owned,
+                                  bool newDocument)
 {
     std::string text;
     PlistLibrary::Document read;
@@ -162,6 +164,10 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newD
         // stack, and one whose text it would cut.
         std::string why;
         read = PlistLibrary::Read(data, length, &why);
+        // The tree holds every value now: a large one would otherwise be
+        // held a third time while its text is written.
+        if (owned)
+            std::string().swap(*owned);
         XmlPlistWriter::Output xml = XmlPlistWriter::Write(read, XmlPlistWriter::Purpose::Editor);
         if (!xml.Ok()) {
             // An empty text would look like a valid, empty document.
@@ -169,47 +175,51 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, bool newD
             return nullptr;
         }
         text = std::move(xml.text);
-        data = text.data();
-        length = text.size();
-    } else if (PlistLibrary::EditorText(data, length, text)) {
-        // Another encoding, made UTF-8; UTF-8 text is taken as it is.
-        data = text.data();
-        length = text.size();
+    } else if (!PlistLibrary::EditorText(data, length, text)) {
+        // UTF-8 text is taken as it is; another encoding was made UTF-8.
+        if (owned)
+            text = std::move(*owned);
+        else
+            text.assign(data, length);
     }
-    CBuffer copy(static_cast<char*>(std::malloc(length + 1)));
-    if (!copy)
-        return nullptr;
-    std::memcpy(copy.get(), data, length);
-    copy.get()[length] = '\0';
-    m_xml = std::move(copy);
-    m_xmlLength = length;
+    m_text = std::move(text);
+    m_hasText = true;
     // XML text of the same document (the List View's) keeps the values read
     // before; an XML file holds every value in its text.
     if (binary || newDocument)
         m_read = std::move(read);
-    return m_xml.get();
+    return m_text.c_str();
 }
 
-void CPlistXml::KeepValuesRead(PlistLibrary::Document& document) const
+void CPlistXml::ForgetText()
 {
-    if (m_read)
-        KeptValues::Keep(document, m_read);
+    std::string().swap(m_text);
+    m_hasText = false;
+}
+
+void CPlistXml::KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
+                               std::size_t untouchedFront, std::size_t untouchedBack) const
+{
+    if (!m_read)
+        return;
+    const KeptValues::TextEdits edits{text, length, untouchedFront, untouchedBack};
+    KeptValues::Keep(document, m_read, &edits);
 }
 
 const char* CPlistXml::LoadFile(const wxString& path, int* format)
 {
-    m_xml.reset();
-    std::vector<char> bytes;
+    ForgetText();
+    std::string bytes;
     if (!ReadWholeFile(path, bytes, m_messages))
         return nullptr;
     if (format)
         *format = IsBinary(bytes.data(), bytes.size()) ? PLIST_FILE_BINARY : PLIST_FILE_XML;
-    return TakeBytes(bytes.data(), bytes.size(), true);
+    return TakeBytes(bytes.data(), bytes.size(), &bytes, true);
 }
 
 bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int format)
 {
-    std::vector<char> bytes;
+    std::string bytes;
     if (!ReadWholeFile(input, bytes, m_messages))
         return false;
     const bool binary = IsBinary(bytes.data(), bytes.size());
@@ -230,14 +240,15 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
 
 const char* CPlistXml::SetData(const char* data, std::size_t length)
 {
-    m_xml.reset();
+    ForgetText();
     if (!data || length == 0)
         return nullptr;
-    return TakeBytes(data, length, false);
+    return TakeBytes(data, length, nullptr, false);
 }
 
 std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char* xml,
-                                  std::size_t length, int format)
+                                  std::size_t length, int format, std::size_t untouchedFront,
+                                  std::size_t untouchedBack)
 {
     if (!xml)
         return 0;
@@ -250,7 +261,7 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
         m_messages.Show(InvalidPlist(why));
         return 0;
     }
-    KeepValuesRead(document);
+    KeepValuesRead(document, xml, length, untouchedFront, untouchedBack);
     const Serialised out = Serialise(document, format);
     if (out.length == 0) {
         // A document the form cannot hold whole.
@@ -265,12 +276,13 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
     return out.length;
 }
 
-bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t length, int format)
+bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t length, int format,
+                         std::size_t untouchedFront, std::size_t untouchedBack)
 {
     if (!data) {
         const FileWriter::Result result = FileWriter::Replace(path, "", 0);
         if (!result.Ok())
-            m_messages.Show(FileWriter::Explain("Can't open file for write:\n" + path, result));
+            m_messages.Show(FileWriter::Explain("Can't open file for write:\n" + FileNames::Shown(path), result));
         return result.Ok();
     }
 
@@ -283,7 +295,7 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         m_messages.Show(InvalidPlist(path, why));
         return false;
     }
-    KeepValuesRead(document);
+    KeepValuesRead(document, data, length, untouchedFront, untouchedBack);
     if (!WriteDocument(path, document, format, m_messages))
         return false;
     // What the file holds now is what later saves keep.

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 
 class CPlistXml
 {
@@ -34,16 +35,27 @@ public:
     // The length of the text the last LoadFile / SetData returned. An XML
     // file may hold NUL bytes, which the library's reader passes over: the
     // text runs to here, not to its first NUL.
-    std::size_t TextLength() const { return m_xml ? m_xmlLength : 0; }
+    std::size_t TextLength() const { return m_hasText ? m_text.size() : 0; }
+
+    // Frees the text the last LoadFile / SetData returned, once the caller
+    // holds its own copy (the editor's): a large document's text is
+    // otherwise kept twice for as long as it is open.
+    void ForgetText();
 
     // Serialises XML text in `format` into `buffer`; the number of bytes
     // written, 0 on failure (nothing is written when it does not fit).
+    // `untouchedFront` and `untouchedBack`: how many bytes at the start and
+    // at the end of the text are as they were when its values were read
+    // (KeptValues).
     std::size_t ConvertXml(char* buffer, std::size_t capacity, const char* xml,
-                           std::size_t length, int format);
+                           std::size_t length, int format, std::size_t untouchedFront = 0,
+                           std::size_t untouchedBack = 0);
 
     // Parses property-list bytes (either form) and writes them to `path` in
     // `format`. The target is replaced only once the new file is complete.
-    bool SaveFile(const wxString& path, const char* data, std::size_t length, int format);
+    // The untouched bytes as for ConvertXml.
+    bool SaveFile(const wxString& path, const char* data, std::size_t length, int format,
+                  std::size_t untouchedFront = 0, std::size_t untouchedBack = 0);
 
     // Reads a property-list file in either form and writes it to `output` in
     // `format`, parsing it once: the command line's conversion, which waits
@@ -56,15 +68,18 @@ public:
     void ForgetValuesRead() { m_read = PlistLibrary::Document(); }
 
 private:
-    // Turns read bytes into the text kept in m_xml; `newDocument`: they
-    // are another document than the one before.
-    const char* TakeBytes(const char* data, std::size_t length, bool newDocument);
+    // Turns read bytes into the text kept in m_text; `newDocument`: they
+    // are another document than the one before. `owned`, when given, holds
+    // the bytes and is used up: they are freed as soon as they are read.
+    const char* TakeBytes(const char* data, std::size_t length, std::string* owned,
+                          bool newDocument);
     // Puts back into `document`, read from the text, the values read from
     // the binary form that the text shows only in part.
-    void KeepValuesRead(PlistLibrary::Document& document) const;
+    void KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
+                        std::size_t untouchedFront, std::size_t untouchedBack) const;
 
-    CBuffer m_xml;
-    std::size_t m_xmlLength = 0;
+    std::string m_text;
+    bool m_hasText = false;
     MessageSink& m_messages;
     // The document as read from the binary form, whose values its text
     // cannot show whole (KeptValues); none for XML.

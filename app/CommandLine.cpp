@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "CPlistXml.h"
+#include "FileNames.h"
 
 #include <wx/filename.h>
 #include <wx/strconv.h>
@@ -56,15 +57,26 @@ wxArrayString CommandLine::Decode(const std::vector<std::string>& raw)
     return args;
 }
 
+std::vector<std::string> CommandLine::ForToolkit(const std::vector<std::string>& raw)
+{
+    std::vector<std::string> handed;
+    for (const std::string& bytes : raw) {
+        const bool decodes = wxConvLocal.cMB2WC(bytes.c_str()).data() != nullptr;
+        handed.push_back(decodes ? bytes : std::string("?"));
+    }
+    return handed;
+}
+
 wxArrayString CommandLine::Decode(const std::vector<std::string>& raw,
                                   const wxArrayString& toolkit)
 {
+    const std::vector<std::string> handed = ForToolkit(raw);
     wxArrayString args;
     std::size_t next = 0;
     for (const wxString& seen : toolkit) {
-        // The toolkit decoded the same bytes with the locale's conversion;
-        // the options it took away are skipped.
-        while (next < raw.size() && wxString(raw[next].c_str(), wxConvLocal) != seen)
+        // The toolkit decoded what it was handed with the locale's
+        // conversion; the options it took away are skipped.
+        while (next < handed.size() && wxString(handed[next].c_str(), wxConvLocal) != seen)
             ++next;
         args.Add(next < raw.size() ? DecodeArgument(raw[next++]) : seen);
     }
@@ -99,8 +111,8 @@ int CommandLine::RunWithoutWindow(MessageSink& messages) const
     CPlistXml converter(messages);
     if (!wxFileName::FileExists(input)) {
         // Nothing to convert: the output keeps what it held.
-        const wxScopedCharBuffer path = input.utf8_str();
-        std::fprintf(stderr, "Can't open file:\n%s\n", path.data());
+        const std::string path = FileNames::Shown(input).utf8_string();
+        std::fprintf(stderr, "Can't open file:\n%s\n", path.c_str());
         return kFailureStatus;
     }
     return converter.ConvertFile(input, output, format) ? 0 : kFailureStatus;

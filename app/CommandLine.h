@@ -29,8 +29,16 @@ public:
     static wxArrayString Decode(const std::vector<std::string>& raw);
     // The same for what the toolkit left of them after taking its own
     // options, decoded by the locale: each is decoded afresh from the raw
-    // argument it came from. Without raw arguments `toolkit` is returned.
+    // argument it came from. `toolkit` comes from the arguments ForToolkit
+    // made of `raw`. Without raw arguments `toolkit` is returned.
     static wxArrayString Decode(const std::vector<std::string>& raw, const wxArrayString& toolkit);
+
+    // The arguments to hand the window toolkit in place of `raw`. It decodes
+    // them by the locale and drops, with a warning, every one it cannot
+    // decode (a Latin-1 file name under a UTF-8 locale), before any code of
+    // ours sees them; such an argument is handed over as a stand-in that
+    // keeps its place, so that Decode finds its raw bytes again.
+    static std::vector<std::string> ForToolkit(const std::vector<std::string>& raw);
 
     // Relative file arguments are taken against `folder` (the folder the
     // program was started in), before the program changes its working folder.

@@ -7,6 +7,7 @@
 #include <wx/dc.h>
 #include <wx/dcgraph.h>
 #include <wx/dcprint.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <climits>
@@ -131,10 +132,8 @@ PrintPaper EditPrint::Paper() const
     // the one chosen in the print dialog; the preview's is the one GTK
     // prints the preview's settings on.
     PrintPaper paper = PrintSurfaces::PaperOfRun(GetDC());
-    // The toolkit hands the printout its platform preview, a
-    // wxPrintPreviewBase, as a wxPrintPreview, which it is not.
-    auto* preview = reinterpret_cast<wxPrintPreviewBase*>(GetPreview());
-    if (!paper.IsOk() && IsPreview() && preview)
+    wxPrintPreviewBase* preview = Preview();
+    if (!paper.IsOk() && preview)
         paper = PrintSurfaces::PaperOf(preview->GetPrintDialogData().GetPrintData());
     if (paper.IsOk())
         return paper;
@@ -147,6 +146,19 @@ PrintPaper EditPrint::Paper() const
     paper.widthMM = size.x;
     paper.heightMM = size.y;
     return paper;
+}
+
+wxPrintPreviewBase* EditPrint::Preview() const
+{
+    // The toolkit hands the printout its platform preview, a
+    // wxPrintPreviewBase, as a wxPrintPreview, which it is not.
+    return IsPreview() ? reinterpret_cast<wxPrintPreviewBase*>(GetPreview()) : nullptr;
+}
+
+void EditPrint::ShapePreviewSheet()
+{
+    if (wxPrintPreviewBase* preview = Preview())
+        PrintSurfaces::ShapeSheet(*preview);
 }
 
 int EditPrint::Reach(CMyEditor* text, wxDC& dc, int start, int end, int depth)
@@ -273,15 +285,21 @@ void EditPrint::Paginate(wxDC& dc)
         topLeft = g_pageSetupData->GetMarginTopLeft();
         bottomRight = g_pageSetupData->GetMarginBottomRight();
     }
+    // Text never falls on what the printer cannot print on.
+    const double* edge = m_paper.edgeMM;
+    const double marginLeft = std::max<double>(topLeft.x, edge[0]);
+    const double marginTop = std::max<double>(topLeft.y, edge[1]);
+    const double marginRight = std::max<double>(bottomRight.x, edge[2]);
+    const double marginBottom = std::max<double>(bottomRight.y, edge[3]);
     // A page scaled down on paper is laid out larger by as much, its
     // margins too: they stay where they are on paper.
     const double scale = m_paper.scale;
     const int paperWidth = ToPixels(rx, m_paper.widthMM / scale);
     const int paperHeight = ToPixels(ry, m_paper.heightMM / scale);
-    const int left = ToPixels(rx, topLeft.x / scale);
-    const int top = ToPixels(ry, topLeft.y / scale);
-    const int right = ToPixels(rx, bottomRight.x / scale);
-    const int bottom = ToPixels(ry, bottomRight.y / scale);
+    const int left = ToPixels(rx, marginLeft / scale);
+    const int top = ToPixels(ry, marginTop / scale);
+    const int right = ToPixels(rx, marginRight / scale);
+    const int bottom = ToPixels(ry, marginBottom / scale);
     m_paperRect = wxRect(0, 0, paperWidth, paperHeight);
     m_textRect = wxRect(left, top, paperWidth - left - right, paperHeight - top - bottom);
 
@@ -294,6 +312,14 @@ void EditPrint::Paginate(wxDC& dc)
     key.length = m_editor->GetLength();
     if (m_counted && key == m_countedFor)
         return;
+
+    // The progress window lets the preview paint meanwhile, and the preview
+    // paints its page from the picture this layout is about to draw the
+    // page into: after that the drawing never reaches the picture, and the
+    // first page stays blank. The preview waits until the page is drawn.
+    wxWindowUpdateLocker waiting;
+    if (wxPrintPreviewBase* preview = Preview(); preview && preview->GetCanvas())
+        waiting.Lock(preview->GetCanvas());
 
     ++m_countRuns;
     m_pageStarts.clear();

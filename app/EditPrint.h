@@ -31,6 +31,10 @@ public:
     // the page. False without a context.
     bool ScaleDC(wxDC* dc);
 
+    // Gives the sheet of the preview this printout draws for the shape of
+    // its paper, before the preview first shows it.
+    void ShapePreviewSheet();
+
     const wxRect& PaperRect() const { return m_paperRect; }
     const wxRect& TextRect() const { return m_textRect; }
     int PageCount() const { return static_cast<int>(m_pageStarts.size()); }
@@ -100,6 +104,8 @@ private:
     int RowHeight(wxDC& dc);
     // The paper of this print run, in its orientation and scale.
     PrintPaper Paper() const;
+    // The preview this printout draws for; none when it prints.
+    wxPrintPreviewBase* Preview() const;
     // The screen resolution the layout is made in, never zero.
     wxSize ScreenPPI() const;
 

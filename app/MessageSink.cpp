@@ -1,10 +1,12 @@
 #include "MessageSink.h"
 
+#include "ShownBytes.h"
+
 #include <cstdio>
 
 void StandardErrorMessages::Show(const wxString& text)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    std::fprintf(stderr, "%s\n", utf8.data());
+    const std::string shown = ShownBytes::Message(text.utf8_string());
+    std::fprintf(stderr, "%s\n", shown.c_str());
     std::fflush(stderr);
 }

@@ -11,7 +11,8 @@ public:
     virtual void Show(const wxString& text) = 0;
 };
 
-// Each message as UTF-8 on standard error, ended by a new line.
+// Each message as UTF-8 on standard error, ended by a new line; a control
+// character in it other than a line end or a tab is shown as an escape.
 class StandardErrorMessages : public MessageSink
 {
 public:

@@ -35,10 +35,18 @@ void Keep(const wxPrintData& data)
 
 void KeepPageSetup(const wxPageSetupDialogData& setup)
 {
-    // The margins come from the dialog; its print data, with a paper only
-    // GTK knows kept as that paper, goes to both.
-    if (g_pageSetupData)
+    // Choosing a paper changes the paper, not the margins. GTK's page setup
+    // has no margins to set, yet for a paper the toolkit has no name for it
+    // hands back the paper's unprintable edge (about 6 mm) as the margins,
+    // which every later paper would keep. Its print data, with a paper only
+    // GTK knows kept as that paper, goes to both settings.
+    if (g_pageSetupData) {
+        const wxPoint topLeft = g_pageSetupData->GetMarginTopLeft();
+        const wxPoint bottomRight = g_pageSetupData->GetMarginBottomRight();
         *g_pageSetupData = setup;
+        g_pageSetupData->SetMarginTopLeft(topLeft);
+        g_pageSetupData->SetMarginBottomRight(bottomRight);
+    }
     Keep(setup.GetPrintData());
 }
 }

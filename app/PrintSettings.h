@@ -18,7 +18,7 @@ void Destroy();
 // orientation) for the next Print, Print Preview and Print Setup; the page
 // setup takes the paper and keeps its margins.
 void Keep(const wxPrintData& data);
-// Keeps what Print Setup ended with: the page setup with its margins, and
-// its printer settings for the next Print and Print Preview.
+// Keeps what Print Setup ended with: its paper and printer settings for the
+// next Print, Print Preview and Print Setup; the margins stay as they were.
 void KeepPageSetup(const wxPageSetupDialogData& setup);
 }

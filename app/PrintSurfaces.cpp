@@ -3,9 +3,11 @@
 #include <wx/dcgraph.h>
 #include <wx/dcprint.h>
 #include <wx/graphics.h>
+#include <wx/print.h>
 #include <wx/gtk/print.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <cairo.h>
@@ -30,6 +32,22 @@ wxGtkPrinterDCImpl* GtkPrinterOf(wxDC* dc)
     return printer ? dynamic_cast<wxGtkPrinterDCImpl*>(printer->GetImpl()) : nullptr;
 }
 
+// The toolkit keeps the size of a preview's sheet, in printer pixels, in
+// protected members; member pointers taken in a derived class reach them.
+struct PreviewSheet : wxPrintPreviewBase
+{
+    static void SetSize(wxPrintPreviewBase& preview, int width, int height)
+    {
+        preview.*(&PreviewSheet::m_pageWidth) = width;
+        preview.*(&PreviewSheet::m_pageHeight) = height;
+    }
+    static wxSize Size(wxPrintPreviewBase& preview)
+    {
+        return wxSize(preview.*(&PreviewSheet::m_pageWidth),
+                      preview.*(&PreviewSheet::m_pageHeight));
+    }
+};
+
 // The GTK side of a printer context's settings, if it is a GTK one.
 wxGtkPrintNativeData* NativeOf(wxDC* dc)
 {
@@ -52,22 +70,45 @@ double ScaleOf(GtkPrintSettings* settings)
     return percent > 0 ? percent / 100 : 1;
 }
 
+// The sides of a page, in turning order.
 enum class Side { Left, Top, Right, Bottom };
+constexpr Side kSides[] = {Side::Left, Side::Top, Side::Right, Side::Bottom};
 
-// A margin of the upright paper, in points.
-double Margin(GtkPageSetup* setup, Side side)
+// The side of the upright paper that lies at `side` of the page turned to
+// `orientation`.
+Side UprightSide(GtkPageOrientation orientation, Side side)
+{
+    int turn = 0;
+    switch (orientation) {
+    case GTK_PAGE_ORIENTATION_LANDSCAPE:
+        turn = 3;
+        break;
+    case GTK_PAGE_ORIENTATION_REVERSE_PORTRAIT:
+        turn = 2;
+        break;
+    case GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE:
+        turn = 1;
+        break;
+    default:
+        break;
+    }
+    return kSides[(static_cast<int>(side) + turn) % 4];
+}
+
+// A margin of the upright paper.
+double Margin(GtkPageSetup* setup, Side side, GtkUnit unit = GTK_UNIT_POINTS)
 {
     switch (side) {
     case Side::Left:
-        return gtk_page_setup_get_left_margin(setup, GTK_UNIT_POINTS);
+        return gtk_page_setup_get_left_margin(setup, unit);
     case Side::Top:
-        return gtk_page_setup_get_top_margin(setup, GTK_UNIT_POINTS);
+        return gtk_page_setup_get_top_margin(setup, unit);
     case Side::Right:
-        return gtk_page_setup_get_right_margin(setup, GTK_UNIT_POINTS);
+        return gtk_page_setup_get_right_margin(setup, unit);
     case Side::Bottom:
         break;
     }
-    return gtk_page_setup_get_bottom_margin(setup, GTK_UNIT_POINTS);
+    return gtk_page_setup_get_bottom_margin(setup, unit);
 }
 
 // The page setup of the current page of a GTK print run.
@@ -138,6 +179,12 @@ PrintPaper PaperOfRun(wxDC* dc)
     // Turned for the page's orientation.
     paper.widthMM = gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM);
     paper.heightMM = gtk_page_setup_get_paper_height(setup, GTK_UNIT_MM);
+    // What the printer cannot print on, which GTK keeps as the margins of
+    // its page setup.
+    const GtkPageOrientation orientation = gtk_page_setup_get_orientation(setup);
+    for (Side side : kSides)
+        paper.edgeMM[static_cast<int>(side)] =
+            Margin(setup, UprightSide(orientation, side), GTK_UNIT_MM);
     GtkPrintOperation* run = RunOf(dc);
     paper.scale = ScaleOf(run ? gtk_print_operation_get_print_settings(run) : nullptr);
     return paper;
@@ -155,8 +202,19 @@ PrintPaper PaperOf(const wxPrintData& data)
         return paper;
     paper.widthMM = gtk_paper_size_get_width(size, GTK_UNIT_MM);
     paper.heightMM = gtk_paper_size_get_height(size, GTK_UNIT_MM);
+    // The edge GTK gives a print run on this paper.
+    const double upright[] = {gtk_paper_size_get_default_left_margin(size, GTK_UNIT_MM),
+                              gtk_paper_size_get_default_top_margin(size, GTK_UNIT_MM),
+                              gtk_paper_size_get_default_right_margin(size, GTK_UNIT_MM),
+                              gtk_paper_size_get_default_bottom_margin(size, GTK_UNIT_MM)};
     gtk_paper_size_free(size);
-    if (data.GetOrientation() == wxLANDSCAPE)
+    const GtkPageOrientation orientation = data.GetOrientation() == wxLANDSCAPE
+                                               ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                               : GTK_PAGE_ORIENTATION_PORTRAIT;
+    for (Side side : kSides)
+        paper.edgeMM[static_cast<int>(side)] =
+            upright[static_cast<int>(UprightSide(orientation, side))];
+    if (orientation == GTK_PAGE_ORIENTATION_LANDSCAPE)
         std::swap(paper.widthMM, paper.heightMM);
     // The scale lives only in GTK's settings, which the print dialog left in
     // the shared ones.
@@ -178,6 +236,27 @@ void KeepUnnamedPaper(wxPrintData& data)
     gtk_paper_size_free(size);
 }
 
+void ShapeSheet(wxPrintPreviewBase& preview)
+{
+    wxPrintout* printout = preview.GetPrintout();
+    const PrintPaper paper = PaperOf(preview.GetPrintDialogData().GetPrintData());
+    int ppi = 0, unused = 0;
+    if (printout)
+        printout->GetPPIPrinter(&ppi, &unused);
+    if (!printout || !paper.IsOk() || ppi <= 0)
+        return;
+    const wxSize sheet(wxRound(paper.widthMM / 25.4 * ppi), wxRound(paper.heightMM / 25.4 * ppi));
+    // A named paper the toolkit knows keeps the size it gives it, which may
+    // differ by a pixel or two.
+    const wxSize shown = PreviewSheet::Size(preview);
+    if (std::abs(shown.x - sheet.x) <= ppi / 25 && std::abs(shown.y - sheet.y) <= ppi / 25)
+        return;
+    PreviewSheet::SetSize(preview, sheet.x, sheet.y);
+    printout->SetPageSizePixels(sheet.x, sheet.y);
+    printout->SetPaperRectPixels(wxRect(sheet));
+    printout->SetPageSizeMM(wxRound(paper.widthMM), wxRound(paper.heightMM));
+}
+
 bool PlaceOnPaper(wxDC* dc, int printerPPI)
 {
     wxGtkPrinterDCImpl* impl = GtkPrinterOf(dc);
@@ -194,23 +273,9 @@ bool PlaceOnPaper(wxDC* dc, int printerPPI)
     // GTK moves the origin into the printable area by the margins of the
     // upright paper that lie at the turned page's left and top, then scales;
     // the toolkit then moves it back by the left and top margins, scaled.
-    Side intoX = Side::Left, intoY = Side::Top;
-    switch (gtk_page_setup_get_orientation(setup)) {
-    case GTK_PAGE_ORIENTATION_LANDSCAPE:
-        intoX = Side::Bottom;
-        intoY = Side::Left;
-        break;
-    case GTK_PAGE_ORIENTATION_REVERSE_PORTRAIT:
-        intoX = Side::Right;
-        intoY = Side::Bottom;
-        break;
-    case GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE:
-        intoX = Side::Top;
-        intoY = Side::Right;
-        break;
-    default:
-        break;
-    }
+    const GtkPageOrientation orientation = gtk_page_setup_get_orientation(setup);
+    const Side intoX = UprightSide(orientation, Side::Left);
+    const Side intoY = UprightSide(orientation, Side::Top);
     const double x = Margin(setup, Side::Left) - Margin(setup, intoX) / scale;
     const double y = Margin(setup, Side::Top) - Margin(setup, intoY) / scale;
     // The toolkit's context counts in printer pixels.

@@ -7,15 +7,19 @@
 class wxDC;
 class wxGCDC;
 class wxPrintData;
+class wxPrintPreviewBase;
 
 // The paper pages are laid out for: its size in millimetres as GTK has it
-// (US Letter is 215.9 mm wide), turned for the orientation, and the scale
-// chosen in GTK's print dialog (1 for full size).
+// (US Letter is 215.9 mm wide), turned for the orientation, its unprintable
+// edge, and the scale chosen in GTK's print dialog (1 for full size).
 struct PrintPaper
 {
     double widthMM = 0;
     double heightMM = 0;
     double scale = 1;
+    // What the printer cannot print on at the left, top, right and bottom
+    // of the turned page, in millimetres; none when not known.
+    double edgeMM[4] = {0, 0, 0, 0};
     bool IsOk() const { return widthMM > 0 && heightMM > 0 && scale > 0; }
 };
 
@@ -33,6 +37,12 @@ PrintPaper PaperOf(const wxPrintData& data);
 // the size GTK has into `data`, in whole millimetres, from which the toolkit
 // finds GTK's paper again.
 void KeepUnnamedPaper(wxPrintData& data);
+// The toolkit's preview draws a paper it has no name for (an index card, a
+// custom size) as an A4 sheet, with the page laid out for the real paper in
+// its corner. Gives the sheet of `preview` (the toolkit's own, as the
+// printout knows it) the shape of the paper GTK prints its settings on,
+// before the preview first shows it.
+void ShapeSheet(wxPrintPreviewBase& preview);
 // On a GTK printer context between the start and the end of a page, puts
 // the origin at the paper's top left corner, in the run's orientation and
 // scale: the toolkit moves it back by the margins of the upright page, which

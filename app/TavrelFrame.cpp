@@ -4,6 +4,7 @@
 #include "CMyTreeList.h"
 #include "EditPrint.h"
 #include "FileDialogs.h"
+#include "FileNames.h"
 #include "PrintSettings.h"
 #include "SettingsStore.h"
 #include "TavrelIds.h"
@@ -134,7 +135,7 @@ bool TavrelFrame::SaveDocument()
     const wxString path = AskSavePath();
     if (path.empty() || !m_editor->SaveAsNewFile(path))
         return false;
-    SetTitle(path);
+    SetTitle(FileNames::Shown(path));
     m_fileHistory.AddFileToHistory(path);
     return true;
 }
@@ -150,7 +151,7 @@ bool TavrelFrame::OpenFile(const wxString& path)
     }
     if (!m_editor->LoadFile(path))
         return false;
-    SetTitle(path);
+    SetTitle(FileNames::Shown(path));
     m_sync.TextReplaced();
     m_fileHistory.AddFileToHistory(path);
     return true;
@@ -282,7 +283,8 @@ void TavrelFrame::OnPrintPreview(wxCommandEvent&)
     if (!g_printData || !HasPrintableText())
         return;
     wxPrintDialogData data(*g_printData);
-    auto* preview = new wxPrintPreview(new EditPrint(m_editor), new EditPrint(m_editor), &data);
+    auto* shown = new EditPrint(m_editor);
+    auto* preview = new wxPrintPreview(shown, new EditPrint(m_editor), &data);
     if (!preview->IsOk()) {
         delete preview;
         wxMessageBox(_("There was a problem with previewing.\n"
@@ -290,6 +292,7 @@ void TavrelFrame::OnPrintPreview(wxCommandEvent&)
                      _("Previewing"), wxOK);
         return;
     }
+    shown->ShapePreviewSheet();
     auto* frame = new wxPreviewFrame(preview, this, _("Print Preview"), wxDefaultPosition,
                                      wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT,
                                      "frame");

@@ -4,8 +4,7 @@
 // prompt, printing, and passes edit and view commands on to the editor.
 #include "FrmTavrel.h"
 #include "ListViewSync.h"
-
-#include <wx/filehistory.h>
+#include "RecentFiles.h"
 
 class TavrelFrame : public FrmTavrel
 {
@@ -86,7 +85,7 @@ private:
     // False, after saying so, when there is nothing to print.
     bool HasPrintableText() const;
 
-    wxFileHistory m_fileHistory;
+    RecentFiles m_fileHistory;
     ListViewSync m_sync;
     bool m_forwarding = false;
 

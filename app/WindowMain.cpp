@@ -2,6 +2,7 @@
 // which converts on its own and hands every other use over to this program
 // with the same arguments and environment.
 #include "CharacterLocale.h"
+#include "CommandLine.h"
 #include "TavrelApp.h"
 
 #include <string>
@@ -14,6 +15,15 @@ int main(int argc, char** argv)
     // Before the toolkit starts: it decodes the arguments and sets up its
     // input by the character type in force.
     CharacterLocale::FollowUser();
-    TavrelApp::SetProcessArguments(std::vector<std::string>(argv, argv + argc));
-    return wxEntry(argc, argv);
+    std::vector<std::string> raw(argv, argv + argc);
+    // A file name the toolkit could not decode would be lost: it is handed
+    // a stand-in, and the name comes from the bytes kept here.
+    std::vector<std::string> handed = CommandLine::ForToolkit(raw);
+    TavrelApp::SetProcessArguments(std::move(raw));
+    std::vector<char*> toolkitArgs;
+    for (std::string& arg : handed)
+        toolkitArgs.push_back(arg.data());
+    toolkitArgs.push_back(nullptr);
+    int toolkitCount = argc;
+    return wxEntry(toolkitCount, toolkitArgs.data());
 }

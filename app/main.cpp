@@ -62,7 +62,8 @@ int StartWindowProgram(char** argv)
     }
     execv(program.c_str(), argv);
     const int error = errno;
-    std::fprintf(stderr, "Can't start %s: %s\n", program.c_str(), std::strerror(error));
+    const std::string shown = FileNames::Shown(wxString(program.c_str(), *wxConvFileName)).utf8_string();
+    std::fprintf(stderr, "Can't start %s: %s\n", shown.c_str(), std::strerror(error));
     return error == ENOENT ? 127 : 126;
 }
 }

@@ -1,6 +1,7 @@
 #include "PlistXmlCheck.h"
 
 #include "PlistXmlValues.h"
+#include "ShownBytes.h"
 #include "XmlEncoding.h"
 #include "XmlTagEnd.h"
 
@@ -200,7 +201,7 @@ private:
         return close == m_end ? nullptr : close;
     }
 
-    static std::string Tag(std::string_view name) { return "<" + std::string(name) + ">"; }
+    static std::string Tag(std::string_view name) { return "<" + ShownBytes::Escaped(name) + ">"; }
 
     bool Fail(const char* at, std::string_view text, const std::string& why)
     {
@@ -627,34 +628,12 @@ private:
 
 std::string Quoted(std::string_view text)
 {
-    constexpr std::size_t kMost = 40;
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string shown;
-    std::size_t i = 0;
-    while (i < text.size() && shown.size() < kMost) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // The one UTF-8 sequence starting here, whole or not at all.
-        std::size_t run = 1;
-        if (c >= 0x80) {
-            run = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            const std::size_t rest = std::min<std::size_t>(text.size() - i, 4);
-            if (XmlEncoding::FirstNonUtf8(text.data() + i, rest) < run)
-                run = 0;
-        }
-        if (c == '\n' || c == '\r' || c == '\t') {
-            shown += ' ';
-            ++i;
-        } else if (run == 0 || c < 0x20) {
-            shown += "\\x";
-            shown += kHex[c >> 4];
-            shown += kHex[c & 0xF];
-            ++i;
-        } else {
-            shown.append(text.data() + i, run);
-            i += run;
-        }
-    }
-    return "\"" + shown + (i < text.size() ? "...\"" : "\"");
+    ShownBytes::Style style;
+    style.asSpace = "\n\r\t";
+    style.most = 40;
+    std::size_t used = 0;
+    const std::string shown = ShownBytes::Escaped(text, style, &used);
+    return "\"" + shown + (used < text.size() ? "...\"" : "\"");
 }
 
 std::string Describe(const Problem& problem)

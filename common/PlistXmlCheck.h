@@ -43,9 +43,9 @@ struct Problem
 std::string Describe(const Problem& problem);
 
 // Text for a message, in quotes: line ends and tabs as spaces, other control
-// characters and bytes that are no UTF-8 as \xHH, cut after about 40 bytes
-// at the end of a character (a cut character would leave no text at all to
-// show), "..." marking the cut.
+// characters and bytes that are no UTF-8 as escapes (ShownBytes), cut after
+// about 40 bytes at the end of a character (a cut character would leave no
+// text at all to show), "..." marking the cut.
 std::string Quoted(std::string_view text);
 
 // A value as the check reads it, in document order. A dictionary or array

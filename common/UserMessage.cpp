@@ -1,5 +1,7 @@
 #include "UserMessage.h"
 
+#include "ShownBytes.h"
+
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -15,11 +17,11 @@ bool HasDisplay()
 
 int Show(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
+    const std::string shown = ShownBytes::Message(text.utf8_string());
     if (HasDisplay())
-        return wxMessageBox(text, caption, style, parent);
+        return wxMessageBox(wxString::FromUTF8(shown), caption, style, parent);
 
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    std::fprintf(stderr, "%s\n", utf8.data());
+    std::fprintf(stderr, "%s\n", shown.c_str());
     std::fflush(stderr);
     return (style & (wxYES_NO | wxCANCEL)) ? wxCANCEL : wxOK;
 }

@@ -11,7 +11,9 @@ class wxWindow;
 
 namespace UserMessage
 {
-// Shows `text` and returns the message box's answer (wxOK, wxYES, wxNO or
+// Shows `text`, a control character in it other than a line end or a tab as
+// an escape (the pieces of a file or a name it holds are quoted already; this
+// is the last guard), and returns the message box's answer (wxOK, wxYES, wxNO or
 // wxCANCEL). Without a display the text is written to standard error and the
 // answer is wxOK, or wxCANCEL for a question.
 int Show(const wxString& text, const wxString& caption = "Message",

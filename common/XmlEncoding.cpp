@@ -1,5 +1,7 @@
 #include "XmlEncoding.h"
 
+#include "ShownBytes.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -94,7 +96,8 @@ Decoded Convert(const char* data, std::size_t length, const std::string& encodin
     iconv_t cd = iconv_open("UTF-8", encoding.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         out.problem.line = 1;
-        out.problem.why = "the encoding \"" + encoding + "\" the declaration names, which this program cannot convert";
+        out.problem.why = "the encoding " + PlistXmlCheck::Quoted(encoding) +
+                          " the declaration names, which this program cannot convert";
         return out;
     }
     std::string& text = out.text;
@@ -116,7 +119,7 @@ Decoded Convert(const char* data, std::size_t length, const std::string& encodin
         // An invalid or unfinished sequence: say where, in lines of what was read.
         out.problem.line = LineAt(text.data(), done);
         out.problem.why = std::string(errno == EINVAL ? "a character cut off at the end of the text"
-                                                      : "bytes that are no " + encoding);
+                                                      : "bytes that are no " + ShownBytes::Escaped(encoding));
         break;
     }
     iconv_close(cd);

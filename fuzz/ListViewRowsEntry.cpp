@@ -107,8 +107,9 @@ void ListViewRows(const std::uint8_t* data, std::size_t size)
     if (tree.m_doc.GetRoot() && !ElementInsideValue(tree.m_doc.GetRoot())) {
         // As the List View writes its document back into the text: the
         // toolkit's own writer gives the same text, but for its way of
-        // writing a carriage return.
-        const std::string text = WriteXmlText(tree.m_doc);
+        // writing a carriage return (and the long data values the tree
+        // keeps as bytes, which both leave out of the document).
+        const std::string text = tree.DocumentText();
         {
             wxMemoryOutputStream out;
             tree.m_doc.SetFileEncoding("UTF-8");

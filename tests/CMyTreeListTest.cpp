@@ -473,14 +473,73 @@ TEST_F(CMyTreeListTest, LongValuesInPiecesShowAndSaveWhole)
     const wxMemoryBuffer& data = tree->m_dataArray[0].m_data;
     EXPECT_EQ(std::string(static_cast<const char*>(data.GetData()), data.GetDataLen()), bytes);
 
-    // Written back, the value is one text, escaped once; the data keeps its lines.
+    // Written back, the value is one text, escaped once; the data is in
+    // lines of the same Base64 at its element's indentation.
     wxString escaped(wxString::FromUTF8(value));
     escaped.Replace("&", "&amp;");
     escaped.Replace("<", "&lt;");
     escaped.Replace(">", "&gt;");
-    const std::string saved = SavedText(tree->m_doc);
+    const std::string saved = tree->DocumentText();
     EXPECT_NE(saved.find("<string>" + escaped.utf8_string() + "</string>"), std::string::npos);
-    EXPECT_NE(saved.find("<data>\n" + lines + "</data>"), std::string::npos);
+    std::string indented;
+    for (size_t i = 0; i < base64.size(); i += 68)
+        indented += "    " + base64.substr(i, 68) + "\n";
+    EXPECT_NE(saved.find("<data>\n" + indented + "    </data>"), std::string::npos);
+}
+
+TEST_F(CMyTreeListTest, LongDataIsHeldOnceAndWrittenAsTheSameBase64)
+{
+    // A long data value is held as its bytes alone, not also as its text
+    // (four bytes a character in the toolkit's strings), when writing the
+    // bytes gives the same Base64 characters; a text that does not spell
+    // its bytes that way stays in the document as written.
+    std::string bytes;
+    for (size_t i = 0; i < 3 * kSetAsideFrom + 1; ++i)
+        bytes += static_cast<char>(i * 13 % 256);
+    std::string base64(bytes.size() / 3 * 4 + 4, '\0');
+    base64.resize(Base64Encode(base64.data(), base64.size(), bytes.data(), bytes.size()));
+    ASSERT_EQ(base64.substr(base64.size() - 2), "==");
+    std::string lines;
+    for (size_t i = 0; i < base64.size(); i += 76)
+        lines += "\t\t" + base64.substr(i, 76) + "\r\n";
+    // The last character before the padding with bits the decoder ignores.
+    std::string loose = base64;
+    loose[loose.size() - 3] = static_cast<char>(loose[loose.size() - 3] + 1);
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool held;
+    } cases[] = {
+        {"in lines", lines, true},
+        {"on one line", base64, true},
+        {"with ignored bits", loose, false},
+    };
+    for (const auto& c : cases) {
+        Load(Plist("<dict>\n<key>a</key>\n<array>\n<data>" + c.text + "</data>\n</array>\n</dict>"));
+        ASSERT_EQ(tree->m_dataArray.GetCount(), 1u) << c.what;
+        const CMyTreeData& record = tree->m_dataArray[0];
+        EXPECT_EQ(std::string(static_cast<const char*>(record.m_data.GetData()), record.m_data.GetDataLen()),
+                  bytes)
+            << c.what;
+        ASSERT_NE(record.m_node, nullptr) << c.what;
+        EXPECT_EQ(record.m_node->GetContent().empty(), c.held) << c.what;
+        const std::string written = tree->DocumentText();
+        std::string expected;
+        if (c.held) {
+            expected = "\n";
+            for (size_t i = 0; i < base64.size(); i += 68)
+                expected += "      " + base64.substr(i, 68) + "\n";
+            expected += "      ";
+        } else {
+            expected = c.text;
+        }
+        EXPECT_NE(written.find("<data>" + expected + "</data>"), std::string::npos) << c.what;
+        // Read again, the text gives the same rows and bytes.
+        Load(written);
+        ASSERT_EQ(tree->m_dataArray.GetCount(), 1u) << c.what;
+        EXPECT_EQ(tree->m_dataArray[0].m_data.GetDataLen(), bytes.size()) << c.what;
+    }
 }
 
 TEST(XmlWriteTest, WritesWhatTheToolkitWritesButCarriageReturnsAsReferences)

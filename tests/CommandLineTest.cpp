@@ -402,6 +402,42 @@ TEST_F(CommandLineRun, FileNamesAreBytes)
     }
 }
 
+TEST_F(CommandLineRun, MessagesShowControlCharactersOfFilesAndNamesAsEscapes)
+{
+    // What a file or a name holds must not retitle or clear the terminal:
+    // an "encoding" of escapes, a Latin-1 value holding the one-character
+    // CSI (U+009B), names holding ESC and a Latin-1 byte.
+    const std::string folder = dir.Path().utf8_string() + "/";
+    const std::string escapes = "<?xml version=\"1.0\" encoding=\"\x1B]0;PWNED\x07\x1B[2J\"?>\n"
+                                "<plist version=\"1.0\"><string>x</string></plist>\n";
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<plist version=\"1.0\">"
+                               "<dict><key>k</key><integer>1\x9B</integer></dict></plist>\n";
+    struct Case
+    {
+        const char* input;
+        std::string bytes; // empty: no such file
+        const char* output;
+        const char* shown;
+    } cases[] = {
+        {"escapes.plist", escapes, "out.plist", "the encoding \"\\x1B]0;PWNED\\x07\\x1B[2J\""},
+        {"latin1.plist", latin1, "out.plist", "Line 2: \"1\\u009B\""},
+        {"text.plist", "not a property list", "o\x1B[2J\xE9.plist", "/o\\x1B[2J\\351.plist"},
+        {"gone\x1B]0;x\x07.plist", "", "out.plist", "gone\\x1B]0;x\\x07.plist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (!c.bytes.empty())
+            WriteFile(wxString((folder + c.input).c_str(), *wxConvFileName), c.bytes);
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + ProgramPath().utf8_string() +
+                                    "' -x '" + folder + c.input + "' '" + folder + c.output + "' 2>'" +
+                                    folder + "err'";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 255);
+        const std::string err = ReadFile(dir.File("err"));
+        EXPECT_EQ(ControlCharactersIn(err), "") << err;
+        EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+    }
+}
+
 TEST_F(CommandLineRun, WritesToPipesAndFifos)
 {
     // /dev/stdout into a pipe, and a FIFO that a program reads.

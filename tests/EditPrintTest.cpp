@@ -215,6 +215,28 @@ protected:
                 return static_cast<wxFrame*>(w);
         return nullptr;
     }
+    static wxPrintPreviewBase* PreviewOf(wxFrame* frame)
+    {
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
+                return bar->GetPrintPreview();
+        return nullptr;
+    }
+    // The sheet the preview window shows, as it paints it.
+    static wxImage ShownSheet(wxPrintPreviewBase* preview)
+    {
+        // The toolkit's own preview inside the one the window knows, which
+        // leaves it the sheet's measures; the printout knows it as a
+        // wxPrintPreview, which it is not.
+        preview = reinterpret_cast<wxPrintPreviewBase*>(preview->GetPrintout()->GetPreview());
+        wxRect printable, paper;
+        preview->CalcRects(preview->GetCanvas(), printable, paper);
+        wxBitmap bitmap(paper.GetRight() + 1, paper.GetBottom() + 1);
+        wxMemoryDC dc(bitmap);
+        preview->PaintPage(preview->GetCanvas(), dc);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage().GetSubImage(paper);
+    }
 
     wxWeakRef<TavrelFrame> window;
 };
@@ -257,10 +279,7 @@ TEST_F(PrintCommandsTest, PreviewLaysOutThePaperAndOrientationOfThePrintSettings
     Command(wxID_PREVIEW);
     wxFrame* frame = FindPreview();
     ASSERT_NE(frame, nullptr);
-    wxPrintPreviewBase* preview = nullptr;
-    for (wxWindow* child : frame->GetChildren())
-        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
-            preview = bar->GetPrintPreview();
+    wxPrintPreviewBase* preview = PreviewOf(frame);
     ASSERT_NE(preview, nullptr);
     auto* printout = dynamic_cast<EditPrint*>(preview->GetPrintout());
     ASSERT_NE(printout, nullptr);
@@ -282,4 +301,75 @@ TEST_F(PrintCommandsTest, CancelledPrintSetupKeepsTheSettings)
     EXPECT_EQ(g_printData->GetPaperId(), wxPAPER_A4);
     EXPECT_EQ(g_pageSetupData->GetMarginTopLeft(), wxPoint(15, 15));
     EXPECT_EQ(g_pageSetupData->GetMarginBottomRight(), wxPoint(15, 15));
+}
+
+namespace
+{
+// The dark pixels of a sheet, its outline left out.
+int InkOn(const wxImage& sheet)
+{
+    int ink = 0;
+    for (int y = 3; y < sheet.GetHeight() - 3; ++y)
+        for (int x = 3; x < sheet.GetWidth() - 3; ++x)
+            ink += sheet.GetRed(x, y) + sheet.GetGreen(x, y) + sheet.GetBlue(x, y) < 384;
+    return ink;
+}
+}
+
+TEST_F(PrintCommandsTest, PreviewDrawsTheFirstPageWhenTheLayoutShowedItsProgress)
+{
+    // Long enough to lay out (about 1,100 pages; 667 took a second) that
+    // the progress window comes up while the preview draws its first page.
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (int i = 0; i < 40000; ++i)
+        text += wxString::Format("\t<key>key%06d</key>\n\t<string>value %d some text here</string>\n",
+                                 i, i)
+                    .utf8_string();
+    text += "</dict>\n</plist>\n";
+    window->GetEditor()->SetTextRaw(text.c_str());
+    Command(wxID_PREVIEW);
+    wxFrame* frame = FindPreview();
+    ASSERT_NE(frame, nullptr);
+    wxPrintPreviewBase* preview = PreviewOf(frame);
+    ASSERT_NE(preview, nullptr);
+    auto* printout = dynamic_cast<EditPrint*>(preview->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    ASSERT_GT(printout->Progress().WindowsShown(), 0) << "laid out without a progress window";
+    EXPECT_EQ(preview->GetCurrentPage(), 1);
+    EXPECT_GT(InkOn(ShownSheet(preview)), 1000) << "the first page is blank";
+    frame->Close();
+    Pump();
+}
+
+TEST_F(PrintCommandsTest, PreviewDrawsAPaperWithoutANameInItsOwnShape)
+{
+    // As a print or Print Setup leaves a paper the toolkit has no name for:
+    // its size in whole millimetres.
+    const wxSize papers[] = {
+        {76, 127},  // Index 3x5 in
+        {100, 150}, // a custom size
+        {127, 76},  // the index card turned
+    };
+    window->GetEditor()->SetTextRaw(SamplePlistXml().c_str());
+    for (const wxSize& paper : papers) {
+        SCOPED_TRACE(testing::Message() << paper.x << " x " << paper.y << " mm");
+        g_printData->SetPaperId(wxPAPER_NONE);
+        g_printData->SetPaperSize(paper);
+        Command(wxID_PREVIEW);
+        wxFrame* frame = FindPreview();
+        ASSERT_NE(frame, nullptr);
+        wxPrintPreviewBase* preview = PreviewOf(frame);
+        ASSERT_NE(preview, nullptr);
+        const wxImage sheet = ShownSheet(preview);
+        EXPECT_NEAR(double(sheet.GetWidth()) / sheet.GetHeight(), double(paper.x) / paper.y, 0.01);
+        // The text fills the sheet's width, up to its margins.
+        int right = 0;
+        for (int y = 3; y < sheet.GetHeight() - 3; ++y)
+            for (int x = 3; x < sheet.GetWidth() - 3; ++x)
+                if (sheet.GetRed(x, y) + sheet.GetGreen(x, y) + sheet.GetBlue(x, y) < 384)
+                    right = std::max(right, x);
+        EXPECT_GT(right, sheet.GetWidth() * (paper.x - 30) / paper.x);
+        frame->Close();
+        Pump();
+    }
 }

@@ -55,6 +55,20 @@ protected:
         return target.ConvertToImage();
     }
 
+    // Loading `file` is refused before decoding, as an image of `size` too
+    // large to show.
+    void ExpectTooLarge(const wxString& file, const wxSize& size)
+    {
+        imageViewerDialog viewer(frame);
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_FALSE(viewer.LoadFile(file, ""));
+        EXPECT_FALSE(viewer.GetViewer()->GetImage().IsOk());
+        EXPECT_EQ(Dialogs().LastMessage(),
+                  wxString::Format("The image is too large to show: %d x %d pixels.", size.x,
+                                   size.y));
+        Dialogs().VerifyAndReset();
+    }
+
     static bool IsRed(const wxImage& image, int x, int y)
     {
         return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
@@ -399,16 +413,133 @@ TEST_F(ImageViewerTest, ImagesWhoseDecodingTakesMoreThanTheBudgetAreRefusedBefor
         const ImageHeader::Declared declared = ImageHeader::Read(file);
         ASSERT_EQ(declared.size, wxSize(kSide, kSide));
         EXPECT_DOUBLE_EQ(double(declared.decodeBytes) / kSide / kSide, c.bytesPerPixel);
-        if (declared.decodeBytes <= wndImageViewer::kMaxDecodeBytes)
-            continue;
-
-        imageViewerDialog viewer(frame);
-        Dialogs().ExpectMessage(wxID_OK);
-        EXPECT_FALSE(viewer.LoadFile(file, ""));
-        EXPECT_FALSE(viewer.GetViewer()->GetImage().IsOk());
-        EXPECT_EQ(Dialogs().LastMessage(), "The image is too large to show: 10000 x 10000 pixels.");
-        Dialogs().VerifyAndReset();
+        if (declared.decodeBytes > wndImageViewer::kMaxDecodeBytes)
+            ExpectTooLarge(file, declared.size);
     }
+}
+
+namespace
+{
+// The samples of one pass over a grey image, in whole blocks.
+std::uint64_t GreyPass(int width, int height)
+{
+    return std::uint64_t((width + 7) / 8) * std::uint64_t((height + 7) / 8) * 64;
+}
+}
+
+// A progressive JPEG's decoder passes over every sample of the components a
+// scan names, once for each scan, however few bytes the scan takes: 5,000
+// scans over 8900 x 8900 pixels kept the window frozen for half a minute.
+// Few scans, or many over few pixels, are shown as before; many scans over
+// many pixels are refused before decoding, as an image too large.
+TEST_F(ImageViewerTest, JpegsWhoseScansMakeTheDecoderPassOverTooManySamplesAreRefused)
+{
+    using namespace CraftedImages;
+    const std::vector<JpegComponent> photo = {{2, 2}, {1, 1}, {1, 1}};
+    const struct
+    {
+        const char* what;
+        wxSize size;
+        std::string bytes;
+        int greyScans; // the scans the walk must count, for a grey image
+        bool shown;
+    } cases[] = {
+        {"10 scans, as a photograph has", {1200, 900}, ManyScanJpeg(1200, 900, photo, 9), 0, true},
+        {"10 scans of 8900 x 8900", {8900, 8900}, ManyScanJpeg(8900, 8900, {{1, 1}}, 9), 10,
+         true},
+        {"1,000 scans of 8900 x 8900", {8900, 8900}, ManyScanJpeg(8900, 8900, {{1, 1}}, 999),
+         1000, false},
+        {"5,000 scans of 8900 x 8900", {8900, 8900}, ManyScanJpeg(8900, 8900, {{1, 1}}, 4999),
+         5000, false},
+        {"5,000 arithmetic-coded refinement scans of 8900 x 8900, without data", {8900, 8900},
+         ManyScanJpeg(8900, 8900, {{1, 1}}, 4999, AcScans::Refine, JpegCoding::Arithmetic), 5000,
+         false},
+        {"5,000 scans of 1000 x 1000", {1000, 1000}, ManyScanJpeg(1000, 1000, {{1, 1}}, 4999),
+         5000, false},
+        {"1,000 scans of 1000 x 1000", {1000, 1000}, ManyScanJpeg(1000, 1000, {{1, 1}}, 999),
+         1000, true},
+        {"baseline at the pixel limit", {10000, 10000}, ZeroJpeg(10000, 10000, false, photo), 0,
+         true},
+        {"the largest colour image within the memory budget, 15 passes over all colours",
+         {6664, 6664}, ManyScanJpeg(6664, 6664, {{1, 1}, {1, 1}, {1, 1}}, 42), 0, true},
+    };
+    const wxString file = dir.File("scans.jpg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.bytes.size(), 600u << 10);
+        WriteFile(file, c.bytes);
+        const ImageHeader::Declared declared = ImageHeader::Read(file);
+        ASSERT_EQ(declared.size, c.size);
+        if (c.greyScans > 0) {
+            EXPECT_EQ(declared.scanSamples, c.greyScans * GreyPass(c.size.x, c.size.y));
+        }
+        // Judged on memory as before, and within it.
+        EXPECT_LE(declared.decodeBytes, wndImageViewer::kMaxDecodeBytes);
+        EXPECT_EQ(declared.scanSamples <= wndImageViewer::kMaxScanSamples, c.shown);
+        if (!c.shown) {
+            ExpectTooLarge(file, c.size);
+        } else if (declared.decodeBytes < 100000000) { // shown here where that is quick
+            imageViewerDialog viewer(frame);
+            ASSERT_TRUE(viewer.LoadFile(file, ""));
+            EXPECT_EQ(viewer.GetViewer()->GetImage().GetSize(), c.size);
+        }
+    }
+}
+
+// The scans are counted as the decoder meets them: each scan's data runs to
+// the next marker, past stuffed zeros, fill bytes and restart markers; a
+// marker the decoder does not know is passed over inside a scan (it is, where
+// restarts are on), and nothing after the end of the image counts.
+TEST_F(ImageViewerTest, ScansAreCountedThroughTheirDataAsTheDecoderReadsIt)
+{
+    using namespace CraftedImages;
+    // Where the `n`th scan marker starts.
+    const auto scanAt = [](const std::string& bytes, int n) {
+        std::size_t at = bytes.find("\xFF\xDA");
+        while (n-- > 0)
+            at = bytes.find("\xFF\xDA", at + 2);
+        return at;
+    };
+    constexpr std::size_t kScanHeader = 10; // of one component
+    using Edit = std::function<std::string(std::string bytes)>;
+    const auto beforeScan = [&](int n, std::string what) -> Edit {
+        return [=](std::string b) { return b.insert(scanAt(b, n), what); };
+    };
+    const auto inScanData = [&](int n, std::string what) -> Edit {
+        return [=](std::string b) { return b.insert(scanAt(b, n) + kScanHeader, what); };
+    };
+    const Edit unknownMarkerWithRestarts = [&](std::string b) {
+        b = inScanData(1, "\xFF\x02")(b);
+        return beforeScan(0, "\xFF\xDD" + std::string("\0\x04\0\x64", 4))(b);
+    };
+    const struct
+    {
+        const char* what;
+        Edit edit;
+    } cases[] = {
+        {"plain", [](std::string b) { return b; }},
+        {"restart markers in the data", inScanData(1, "\xFF\xD0\x12\xFF\xD1")},
+        {"fill bytes before a scan", beforeScan(2, "\xFF\xFF\xFF")},
+        {"a comment holding a scan marker between scans",
+         beforeScan(2, std::string("\xFF\xFE\0\x0C\xFF\xDA\0\x08\x01\x01\0\x01\x3F\0", 14))},
+        {"an unknown marker in the data of a scan with restarts", unknownMarkerWithRestarts},
+        {"scans after the end of the image",
+         [&](std::string b) { return b + b.substr(scanAt(b, 1)); }},
+    };
+    const std::string jpeg = ManyScanJpeg(2000, 2000, {{1, 1}}, 3);
+    ASSERT_NE(jpeg.find(std::string("\xFF\0", 2)), std::string::npos) << "no stuffed zero";
+    const wxString file = dir.File("walk.jpg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file, c.edit(jpeg));
+        EXPECT_EQ(ImageHeader::Read(file).scanSamples, 4 * GreyPass(2000, 2000));
+        wxSize decoded;
+        EXPECT_TRUE(Decodes(file, wxBITMAP_TYPE_JPEG, &decoded));
+    }
+
+    // Thousands of scans behind such a marker are still counted, and refused.
+    WriteFile(file, unknownMarkerWithRestarts(ManyScanJpeg(1000, 1000, {{1, 1}}, 4999)));
+    ExpectTooLarge(file, wxSize(1000, 1000));
 }
 
 TEST_F(ImageViewerTest, ExportCopiesTheFileAndViewingNeverWritesIt)

@@ -1,9 +1,12 @@
 // A binary document shown as XML text and saved from it, in the main window
 // and in a nested editor, driven with real keys and clicks: every value the
 // user did not change is saved as it was read (a date's fraction of a
-// second, a keyed archive's UIDs, -0.0, a dictionary holding only "CF$UID"),
-// checked with Python's plistlib. And the List View's own edits of dates and
-// reals change the stored value by exactly what the user changed.
+// second, a keyed archive's UIDs, -0.0, a dictionary holding only "CF$UID",
+// a not-a-number's bits), also after lines were deleted or inserted and a
+// key renamed, checked with Python's plistlib. And the List View's own edits
+// of dates and reals change the stored value by exactly what the user
+// changed.
+#include "ElementAlignment.h"
 #include "KeyInput.h"
 #include "ListViewFixture.h"
 #include "PlistValues.h"
@@ -13,6 +16,8 @@
 
 #include <wx/datectrl.h>
 #include <wx/timectrl.h>
+
+#include <cstring>
 
 using namespace TestSupport;
 
@@ -52,6 +57,32 @@ protected:
     {
         ASSERT_TRUE(PressKey(editor, WXK_END, wxMOD_CONTROL));
         TypeText(editor, " ");
+        ASSERT_TRUE(editor->GetModify());
+        EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [editor] { return !editor->GetModify(); }))
+            << "Ctrl+S did not save";
+    }
+
+    // Moves the caret to the start of the first line that holds `text`.
+    static void GoToLineOf(CMyEditor* editor, const char* text)
+    {
+        const int at = editor->FindText(0, editor->GetLength(), text);
+        ASSERT_GE(at, 0) << text;
+        editor->GotoPos(editor->PositionFromLine(editor->LineFromPosition(at)));
+    }
+
+    // Deletes the first line that holds `text` with real keys (Home first:
+    // Down keeps the column last moved to).
+    static void DeleteLineOf(CMyEditor* editor, const char* text)
+    {
+        GoToLineOf(editor, text);
+        ASSERT_TRUE(PressKey(editor, WXK_HOME));
+        ASSERT_TRUE(PressKey(editor, WXK_DOWN, wxMOD_SHIFT));
+        ASSERT_TRUE(PressKey(editor, WXK_DELETE));
+        EXPECT_TRUE(editor->GetSelectedText().empty());
+    }
+
+    void SaveWithKeys(CMyEditor* editor)
+    {
         ASSERT_TRUE(editor->GetModify());
         EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [editor] { return !editor->GetModify(); }))
             << "Ctrl+S did not save";
@@ -108,6 +139,70 @@ TEST_F(KeptValuesTest, ANestedEditorKeepsEveryOtherValueOfItsDocument)
     ExpectSameDocument(dir.File("original.bplist"), dir.File("inner.bplist"));
 }
 
+// Dates with fractions of a second and not-a-numbers with bits of their
+// own, in arrays whose lines the test deletes; what the file holds after
+// each step, made by plistlib.
+const char kMakeArrays[] = R"(import datetime, plistlib, struct, sys
+out = sys.argv[1]
+def at(seconds): return datetime.datetime(2001, 1, 1) + datetime.timedelta(seconds=seconds)
+def nan(bits): return struct.unpack('>d', bytes.fromhex(bits))[0]
+def write(name, doc): open(out + '/' + name, 'wb').write(plistlib.dumps(doc, fmt=plistlib.FMT_BINARY, sort_keys=False))
+UID = plistlib.UID
+# After the arrays, what the text shows in more elements than the tree
+# holds: a UID, and a dictionary that looks like one.
+ids = [UID(1), {'CF$UID': 2}]
+write('arrays.bplist', {'times': [at(0.5), at(1.5), at(2.5)],
+                        'nans': [nan('7ff8000000000001'), nan('7ff8000000000002'), nan('fff8000000000003')],
+                        'ids': ids})
+write('deleted.bplist', {'times': [at(1.5), at(2.5)], 'nans': [nan('7ff8000000000002'), nan('fff8000000000003')],
+                         'ids': ids})
+write('renamed.bplist', {'times2': [at(1.5), at(2.5)], 'nans': [nan('7ff8000000000002'), nan('fff8000000000003')],
+                         'ids': ids})
+objects = ['$null', {'$class': UID(2), 'when': UID(3)}, {'$classname': 'Event'}, at(0.25), 'gone', at(1.75),
+           nan('7ff8000000000005'), {'at': at(2.5), 'x': UID(4), 'big': 2**63 + 5}]
+archive = {'$archiver': 'NSKeyedArchiver', '$top': {'root': UID(1)}, '$objects': objects, '$version': 100000}
+write('archive.bplist', archive)
+objects.remove('gone')
+objects.insert(1, 'new')
+write('archive-edited.bplist', archive)
+)";
+
+TEST_F(KeptValuesTest, StructuralEditsInTheXmlViewKeepTheValuesLeftAlone)
+{
+    ASSERT_TRUE(RunPython(kMakeArrays, dir.Path()));
+    const wxString path = dir.File("arrays.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    // The deleted lines look as the ones after them do, or all alike.
+    DeleteLineOf(editor, "<date>2001-01-01T00:00:00Z</date>");
+    DeleteLineOf(editor, "<real>nan</real>");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("deleted.bplist"), path);
+
+    // A renamed key whose value is unchanged keeps its values.
+    const int key = editor->FindText(0, editor->GetLength(), "<key>times</key>");
+    ASSERT_GE(key, 0);
+    editor->GotoPos(key + static_cast<int>(std::strlen("<key>times")));
+    TypeText(editor, "2");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("renamed.bplist"), path);
+}
+
+TEST_F(KeptValuesTest, AnObjectInsertedAndOneDeletedInAKeyedArchiveKeepTheOthers)
+{
+    ASSERT_TRUE(RunPython(kMakeArrays, dir.Path()));
+    const wxString path = dir.File("archive.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    // A new object after "$null", typed in front of the next one's line.
+    GoToLineOf(editor, "<key>$class</key>");
+    ASSERT_TRUE(PressKey(editor, WXK_UP));
+    TypeText(editor, "<string>new</string>");
+    DeleteLineOf(editor, "<string>gone</string>");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("archive-edited.bplist"), path);
+}
+
 TEST_F(KeptValuesTest, ListViewEditsMoveAValueByWhatTheUserChanged)
 {
     // The fixture's time zone is Berlin's. 01:30Z is the second 02:30 of
@@ -139,4 +234,73 @@ TEST_F(KeptValuesTest, ListViewEditsMoveAValueByWhatTheUserChanged)
     EXPECT_TRUE(Contains(Text(), "<date>2021-10-31T01:31:00Z</date>")) << Text();
     EXPECT_TRUE(Contains(Text(), "<real>0</real>")) << Text();
     EXPECT_TRUE(Contains(Text(), "<date>9999-12-31T23:59:59Z</date>")) << Text();
+}
+
+// ---- which old element each new one stands for ----------------------------
+
+TEST(ElementAlignmentTest, AlignsAsADiffAlignsLines)
+{
+    constexpr std::size_t N = ElementAlignment::kNone;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint64_t> old, fresh;
+        std::size_t sameFront, sameBack;
+        std::vector<std::size_t> expected;
+    } cases[] = {
+        {"nothing changed", {1, 2, 3}, {1, 2, 3}, 0, 0, {0, 1, 2}},
+        {"first deleted", {1, 2, 3}, {2, 3}, 0, 0, {1, 2}},
+        {"middle deleted", {1, 2, 3}, {1, 3}, 0, 0, {0, 2}},
+        {"one inserted", {1, 2, 3}, {1, 9, 2, 3}, 0, 0, {0, N, 1, 2}},
+        {"one inserted at the front", {1, 2, 3}, {9, 1, 2, 3}, 0, 0, {N, 0, 1, 2}},
+        {"one changed in place", {1, 2, 3}, {1, 8, 3}, 0, 0, {0, 1, 2}},
+        {"one deleted, one inserted elsewhere", {1, 2, 3, 4}, {1, 3, 4, 9}, 0, 0, {0, 2, 3, N}},
+        {"one moved to the end", {1, 2, 3}, {2, 3, 1}, 0, 0, {1, 2, 0}},
+        {"equal ones in between", {1, 5, 2, 5, 3}, {1, 2, 5, 3}, 0, 0, {0, 2, 3, 4}},
+        {"everything new", {1, 2}, {7, 8, 9}, 0, 0, {0, 1, N}},
+        {"all gone", {1, 2}, {}, 0, 0, {}},
+        {"all new", {}, {1, 2}, 0, 0, {N, N}},
+        // Elements that look alike: only the place of the edit tells them
+        // apart.
+        {"alike, the first deleted", {5, 5, 5}, {5, 5}, 0, 2, {1, 2}},
+        {"alike, the middle deleted", {5, 5, 5}, {5, 5}, 1, 1, {0, 2}},
+        {"alike, nothing known", {5, 5, 5}, {5, 5}, 0, 0, {0, 1}},
+        {"known places that do not fit", {5, 5}, {5}, 2, 2, {0}},
+        {"a known place over a changed element", {1, 2, 3}, {1, 7, 3}, 2, 1, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ElementAlignment::Align(c.old, c.fresh, c.sameFront, c.sameBack), c.expected) << c.what;
+}
+
+TEST(ElementAlignmentTest, LargeArraysStayWithinBounds)
+{
+    // An edit in the middle of a long array: the equal ends are taken
+    // first, whatever the length.
+    std::vector<uint64_t> old(200000), fresh;
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = i;
+    fresh = old;
+    fresh.erase(fresh.begin() + 100000);
+    fresh.insert(fresh.begin() + 150000, 7777777);
+    std::vector<std::size_t> from = ElementAlignment::Align(old, fresh);
+    ASSERT_EQ(from.size(), fresh.size());
+    EXPECT_EQ(from[99999], 99999u);
+    EXPECT_EQ(from[100000], 100001u);
+    EXPECT_EQ(from[150000], ElementAlignment::kNone);
+    EXPECT_EQ(from.back(), old.size() - 1);
+
+    // Nothing in common and no end alike: past the bound of work the
+    // elements pair by place, and every old one is given at most once.
+    std::vector<uint64_t> other(old.size());
+    for (std::size_t i = 0; i < other.size(); ++i)
+        other[i] = (i * 7919) % other.size() + other.size();
+    other[other.size() / 2] = old[0];
+    from = ElementAlignment::Align(old, other);
+    std::vector<bool> given(old.size(), false);
+    for (const std::size_t i : from) {
+        ASSERT_NE(i, ElementAlignment::kNone);
+        ASSERT_FALSE(given[i]);
+        given[i] = true;
+    }
+    EXPECT_EQ(from[other.size() / 2], 0u) << "an equal element pairs by what it is";
 }

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <wx/dir.h>
+#include <wx/notebook.h>
 #include <wx/textdlg.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
@@ -126,6 +127,38 @@ protected:
         wxRect r;
         tree->GetBoundingRect(item, r);
         return tree->GetMainWindow()->ClientToScreen(wxPoint(x, r.y + r.height / 2));
+    }
+
+    // Clicks the tab of the page with the real mouse and waits until the
+    // page is shown.
+    void ClickPageTab(wxNotebook* book, int page)
+    {
+        wxPoint tab = wxDefaultPosition;
+        for (int y = 2; y < 60 && tab == wxDefaultPosition; y += 2)
+            for (int x = 2; x < book->GetClientSize().x && tab == wxDefaultPosition; x += 2)
+                if (book->HitTest(wxPoint(x, y)) == page)
+                    tab = wxPoint(x + 8, y + 4);  // inside the tab, off its edge
+        ASSERT_NE(tab, wxDefaultPosition) << "no tab for page " << page;
+        sim.MouseMove(book->ClientToScreen(tab));
+        TestSupport::Pump();
+        sim.MouseClick();
+        WaitFor([&] { return book->GetSelection() == page; });
+        ASSERT_EQ(book->GetSelection(), page);
+        TestSupport::Pump();
+    }
+
+    // Presses the key on the real keyboard wherever the focus is, and
+    // answers whether the tree's current row, selected, then has the key.
+    bool KeyMovesTo(int key, const wxString& rowKey)
+    {
+        sim.Char(key);
+        auto reached = [&] {
+            const wxTreeItemId current = tree->GetCurrentItem();
+            return current.IsOk() && tree->GetItemText(current, 0) == rowKey &&
+                   tree->GetSelection() == current;
+        };
+        WaitFor(reached);
+        return reached();
     }
 
     static void WaitFor(const std::function<bool()>& done, int rounds = 100)

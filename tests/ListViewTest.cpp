@@ -1,6 +1,7 @@
 // The List View in the main window, driven as a user does: double-clicks on
 // rows, the value dialogs answered through their own buttons, keys pressed
 // on the tree, and the file on disk checked afterwards.
+#include "KeyInput.h"
 #include "ListViewFixture.h"
 #include "TavrelIds.h"
 #include "ValueDialogs.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -65,6 +67,65 @@ TEST_F(ListViewTest, ChangedValuesAreSavedInTheFileBinaryForm)
     EXPECT_TRUE(Contains(saved, "<integer>42</integer>")) << saved;
     EXPECT_TRUE(Contains(saved, "<date>2024-07-05T07:15:00Z</date>")) << saved;
     EXPECT_TRUE(Contains(saved, "<string>  </string>")) << saved;
+}
+
+TEST_F(ListViewTest, TheDateDialogRefusesDatesTheDocumentCannotHold)
+{
+    // Keys on the time picker, whose hour field has the keys first: a
+    // minute before the year 1 in Lord Howe (local mean time there then,
+    // +10:36:20), an hour past the year 9999 in New York.
+    const struct
+    {
+        const char* zone;
+        const char* stored;
+        const char* shown;
+        std::vector<int> keys;
+        const char* message;
+    } cases[] = {
+        {"Australia/Lord_Howe", "0001-01-01T00:00:00Z", "0001-01-01 10:36:20", {WXK_RIGHT, WXK_DOWN},
+         "The date 0001-01-01 10:35:20 is 0000-12-31T23:59:00Z in UTC, before the year 1, which a property "
+         "list cannot hold."},
+        {"America/New_York", "9999-12-31T23:59:59Z", "9999-12-31 18:59:59", {WXK_UP},
+         "The date 9999-12-31 19:59:59 is 10000-01-01T00:59:59Z in UTC, past the year 9999, which a property "
+         "list cannot hold."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        const std::string stored = std::string("<date>") + c.stored + "</date>";
+        OpenOnList(Plist("<dict>\n\t<key>when</key>\n\t" + stored + "\n</dict>"));
+        ASSERT_EQ(tree->GetItemText(Row("when"), 2), c.shown);
+        Dialogs().ExpectRunning("date dialog", [&](wxDialog* dialog) {
+            auto* entry = dynamic_cast<CDlgDateEntry*>(dialog);
+            ASSERT_NE(entry, nullptr);
+            wxTextCtrl* field = nullptr;
+            for (wxWindow* child : entry->GetTimePicker()->GetChildren())
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                    field = text;
+            ASSERT_NE(field, nullptr);
+            for (const int key : c.keys)
+                ASSERT_TRUE(PressKey(field, key));
+            // OK with the real mouse: the refusal comes while the dialog
+            // stays open, so another date can be picked.
+            Dialogs().ExpectMessage(wxID_OK);
+            wxWindow* ok = dialog->FindWindow(wxID_OK);
+            sim.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+            TestSupport::Pump();
+            sim.MouseClick();
+            WaitFor([this] { return !Dialogs().LastMessage().empty(); });
+            EXPECT_TRUE(dialog->IsModal());
+            Press(dialog, wxID_CANCEL);
+            dialogsDone = true;
+        });
+        DoubleClick(Row("when"));
+        EXPECT_EQ(Dialogs().LastMessage(), c.message);
+        Dialogs().VerifyAndReset();
+        EXPECT_EQ(tree->GetItemText(Row("when"), 2), c.shown);
+        EXPECT_FALSE(tree->m_modified);
+        ShowPage(0);
+        EXPECT_TRUE(Contains(Text(), stored)) << Text();
+    }
 }
 
 TEST_F(ListViewTest, UntouchedOrCancelledDialogsChangeNothing)
@@ -378,4 +439,30 @@ TEST_F(ListViewTest, SavedValuesReadBackAsTheListViewShowsThem)
         EXPECT_EQ(value, expected) << key;
     }
     plist_free(plist);
+}
+
+TEST_F(ListViewTest, KeysReachTheRowsAfterTheTabClickAndByTab)
+{
+    OpenOnList(kDoc);
+    ShowPage(0);
+    FocusForKeys(frame->GetEditor());
+    ClickPageTab(frame->GetNotebook(), 1);
+    xxTreeListMainWindow* rows = tree->GetMainWindow();
+    EXPECT_EQ(wxWindow::FindFocus(), rows);
+
+    // No row is current yet: the first key acts from Root.
+    EXPECT_TRUE(KeyMovesTo(WXK_DOWN, "name"));
+    EXPECT_TRUE(KeyMovesTo('C', "count"));
+    EXPECT_TRUE(KeyMovesTo(WXK_END, "sub"));
+
+    // Tab leaves the rows for the tab and comes back to them, both ways.
+    for (int modifiers : {wxMOD_NONE, wxMOD_SHIFT}) {
+        sim.Char(WXK_TAB, modifiers);
+        WaitFor([&] { return wxWindow::FindFocus() == frame->GetNotebook(); });
+        EXPECT_EQ(wxWindow::FindFocus(), frame->GetNotebook());
+        sim.Char(WXK_TAB, modifiers);
+        WaitFor([&] { return wxWindow::FindFocus() == rows; });
+        EXPECT_EQ(wxWindow::FindFocus(), rows);
+    }
+    EXPECT_TRUE(KeyMovesTo(WXK_UP, "empty"));
 }

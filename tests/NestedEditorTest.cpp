@@ -263,6 +263,31 @@ TEST_F(NestedEditorTest, EditingToolsFollowThePageAndTheListViewLeavesTheTextAlo
     });
 }
 
+TEST_F(NestedEditorTest, KeysReachTheRowsAfterTheTabClickAndByTab)
+{
+    const wxString path = WriteDocument(kSmall, true);
+    TavrelDialog window(frame);
+    ASSERT_TRUE(window.LoadFile(path, ""));
+    RunModal(window, [&] {
+        FocusForKeys(window.GetEditor());
+        ClickPageTab(window.GetNotebook(), 1);
+        tree = window.GetTreeList();
+        xxTreeListMainWindow* rows = tree->GetMainWindow();
+        EXPECT_EQ(wxWindow::FindFocus(), rows);
+        EXPECT_TRUE(KeyMovesTo(WXK_END, "Items"));
+        EXPECT_TRUE(KeyMovesTo('N', "name"));
+
+        sim.Char(WXK_TAB);
+        WaitFor([&] { return wxWindow::FindFocus() != rows; });
+        EXPECT_NE(wxWindow::FindFocus(), rows);
+        sim.Char(WXK_TAB, wxMOD_SHIFT);
+        WaitFor([&] { return wxWindow::FindFocus() == rows; });
+        EXPECT_EQ(wxWindow::FindFocus(), rows);
+        EXPECT_TRUE(KeyMovesTo(WXK_DOWN, "Items"));
+        window.Close();
+    });
+}
+
 TEST_F(NestedEditorTest, RowSearchTakesTypedTextInsideTheModalWindow)
 {
     const wxString path = WriteDocument(kSmall, true);

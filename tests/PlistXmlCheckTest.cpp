@@ -4,6 +4,7 @@
 // plistlib is stricter than the text's meaning); what is refused, the library
 // would read as something else.
 #include "PlistXmlCheck.h"
+#include "ShownBytes.h"
 #include "XmlEncoding.h"
 #include "TestSupport.h"
 
@@ -307,6 +308,34 @@ TEST(PlistXmlCheckTest, SaysWhereAndWhat)
     EXPECT_EQ(PlistXmlCheck::Check(zero.data(), zero.size()).why, "a zero byte, which XML cannot hold");
     const std::string padded("<plist><true/></plist>\n\0\0", 25);
     EXPECT_FALSE(PlistXmlCheck::Check(padded.data(), padded.size()).Found());
+}
+
+TEST(ShownBytes, ControlCharactersAndBytesThatAreNoUtf8BecomeEscapes)
+{
+    // A terminal acts on C0, DEL and C1; a message shows them as escapes, and
+    // a byte that is no UTF-8 as \xE9, or as \351 in a file name.
+    struct Case
+    {
+        std::string text;
+        const char* hex;
+        const char* octal;
+    } cases[] = {
+        {"K\xC3\xA4se \xE2\x82\xAC \xC2\xA0!", "K\xC3\xA4se \xE2\x82\xAC \xC2\xA0!", "K\xC3\xA4se \xE2\x82\xAC \xC2\xA0!"},
+        {"\x1B]0;x\x07\x1B[2J", "\\x1B]0;x\\x07\\x1B[2J", "\\x1B]0;x\\x07\\x1B[2J"},
+        {"a\x7F\xC2\x9B\xC2\x80", "a\\x7F\\u009B\\u0080", "a\\x7F\\u009B\\u0080"},
+        {"caf\xE9 \x9B\xC2", "caf\\xE9 \\x9B\\xC2", "caf\\351 \\233\\302"},
+        {std::string("a\0b\n", 4), "a\\x00b\\x0A", "a\\x00b\\x0A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hex);
+        EXPECT_EQ(ShownBytes::Escaped(c.text), c.hex);
+        ShownBytes::Style name;
+        name.octal = true;
+        EXPECT_EQ(ShownBytes::Escaped(c.text, name), c.octal);
+    }
+    // A value quoted on one line; a whole message keeps its line ends.
+    EXPECT_EQ(PlistXmlCheck::Quoted("a\r\nb\t\xC2\x9B"), "\"a  b \\u009B\"");
+    EXPECT_EQ(ShownBytes::Message("Line 1:\n\t\"a\"\r\x1B"), "Line 1:\n\t\"a\"\\x0D\\x1B");
 }
 
 TEST(PlistXmlCheckTest, ReadsValuesAsTheyAreWritten)

@@ -64,6 +64,45 @@ void ChooseInDialog(GtkPrintOperation* operation)
     gtk_paper_size_free(paper);
 }
 
+// What the user picks in GTK's page setup dialog.
+struct PageSetupChoice
+{
+    std::string paper;
+    wxSize customMM;
+    int tries = 0;
+    bool seen = false;
+};
+
+// Picks the paper in GTK's page setup dialog and presses Apply; gives up
+// after about ten seconds. Called by GTK's main loop until it returns FALSE.
+gboolean ChooseInPageSetup(gpointer data)
+{
+    auto& choice = *static_cast<PageSetupChoice*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    GtkPageSetupUnixDialog* dialog = nullptr;
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_PAGE_SETUP_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            dialog = GTK_PAGE_SETUP_UNIX_DIALOG(w->data);
+    g_list_free(windows);
+    if (!dialog)
+        return ++choice.tries < 500;
+    // A custom size is made as "Manage Custom Sizes" makes it, with GTK's
+    // own margins.
+    GtkPaperSize* paper =
+        choice.customMM.x > 0
+            ? gtk_paper_size_new_custom(choice.paper.c_str(), choice.paper.c_str(),
+                                        choice.customMM.x, choice.customMM.y, GTK_UNIT_MM)
+            : gtk_paper_size_new(choice.paper.c_str());
+    GtkPageSetup* setup = gtk_page_setup_new();
+    gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
+    gtk_page_setup_unix_dialog_set_page_setup(dialog, setup);
+    g_object_unref(setup);
+    gtk_paper_size_free(paper);
+    choice.seen = true;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    return FALSE;
+}
+
 // Presses Print in GTK's print dialog once it has chosen its printer; gives
 // up (Cancel) after about ten seconds. Called by GTK's main loop until it
 // returns FALSE.
@@ -357,6 +396,23 @@ bool PrintFixture::PressCtrlP(TavrelFrame* window)
         WaitForPdf();
     });
     return Exists(Pdf());
+}
+
+bool PrintFixture::PrintSetup(TavrelFrame* window, const std::string& paper, wxSize customMM)
+{
+    PageSetupChoice choice{paper, customMM};
+    g_timeout_add(20, &ChooseInPageSetup, &choice);
+    Print([&] {
+        wxCommandEvent event(wxEVT_MENU, wxID_PRINT_SETUP);
+        window->GetEventHandler()->ProcessEvent(event);
+    });
+    // The dialog is modal: the source has ended by now, once it was seen.
+    while (!choice.seen && choice.tries < 500) {
+        wxMilliSleep(20);
+        Pump(1);
+    }
+    Pump();
+    return choice.seen;
 }
 
 CMyEditor* PrintFixture::ShowEditor(const std::string& text)

@@ -120,6 +120,10 @@ protected:
     void Print(const std::function<void()>& print);
     // Ctrl+P in `window`'s editor; true when a PDF came out.
     bool PressCtrlP(TavrelFrame* window);
+    // Print Setup in `window`, where the user picks the GTK paper `paper`
+    // ("iso_a4"), or a custom size of `customMM` when it is given, and
+    // presses Apply; true when GTK's page setup dialog came up.
+    bool PrintSetup(TavrelFrame* window, const std::string& paper, wxSize customMM = {});
     // An "XML View" editor showing `text` in a window of its own.
     CMyEditor* ShowEditor(const std::string& text);
     // A main window showing `text`.

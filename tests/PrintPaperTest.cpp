@@ -8,9 +8,12 @@
 #include "PrintSettings.h"
 #include "TavrelFrame.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <tuple>
 
 using namespace TestSupport;
 using namespace PrintToPdf;
@@ -253,4 +256,87 @@ TEST_F(PrintPaperTest, APaperOnlyGtkKnowsIsKeptForThePreviewAndTheNextPrint)
     ASSERT_TRUE(PressCtrlP(window));
     EXPECT_EQ(ReadPdf(Pdf()).points, wxSize(288, 432));
     EXPECT_EQ(ComparePages(previewed, PageTexts(Pdf())), "");
+}
+
+TEST_F(PrintPaperTest, ChoosingAPaperInPrintSetupKeepsTheMargins)
+{
+    // A custom size, which GTK gives margins of about 6 mm, then A4: the
+    // text keeps the margins of 15 mm on both, as on A4 before.
+    TavrelFrame* window = ShowMainWindow(RaggedDocument(60));
+    ASSERT_TRUE(PressCtrlP(window));
+    const TextExtent before = ExtentOf(ReadWords(Pdf()));
+    ASSERT_GE(before.top, kMargin - 1);
+
+    const struct
+    {
+        const char* paper;
+        wxSize customMM;
+        wxSize points;
+    } papers[] = {
+        {"custom 100x150", {100, 150}, {283, 425}},
+        {"iso_a4", {}, {595, 842}},
+        {"iso_a5", {}, {420, 595}},
+    };
+    for (const auto& p : papers) {
+        SCOPED_TRACE(p.paper);
+        ASSERT_TRUE(PrintSetup(window, p.paper, p.customMM));
+        ASSERT_TRUE(PressCtrlP(window));
+        EXPECT_EQ(ReadPdf(Pdf()).points, p.points);
+        const PdfWords words = ReadWords(Pdf());
+        const TextExtent text = ExtentOf(words);
+        EXPECT_NEAR(text.top, before.top, 1.0);
+        EXPECT_NEAR(text.left, before.left, 1.0);
+        EXPECT_LE(text.right, words.width - kMargin + 1);
+        EXPECT_LE(text.bottom, words.height - kMargin + 1);
+        EXPECT_EQ(g_pageSetupData->GetMarginTopLeft(), wxPoint(15, 15));
+        EXPECT_EQ(g_pageSetupData->GetMarginBottomRight(), wxPoint(15, 15));
+    }
+}
+
+TEST_F(PrintPaperTest, TextNeverFallsOnWhatThePrinterCannotPrintOn)
+{
+    // Margins of 0, on A4 and on Letter turned: the text keeps to the edge
+    // GTK gives the paper, in the preview as on paper.
+    const struct
+    {
+        wxPaperSize paper;
+        wxPrintOrientation orientation;
+        const char* gtkPaper;
+    } cases[] = {
+        {wxPAPER_A4, wxPORTRAIT, "iso_a4"},
+        {wxPAPER_LETTER, wxLANDSCAPE, "na_letter"},
+    };
+    TavrelFrame* window = ShowMainWindow(RaggedDocument(150));
+    CMyEditor* editor = window->GetEditor();
+    g_pageSetupData->SetMarginTopLeft(wxPoint(0, 0));
+    g_pageSetupData->SetMarginBottomRight(wxPoint(0, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gtkPaper);
+        g_printData->SetPaperId(c.paper);
+        g_printData->SetOrientation(c.orientation);
+        OpenPreview preview(window);
+        ASSERT_NE(preview.printout, nullptr);
+        const std::vector<std::string> previewed = preview.PageTexts(editor);
+        preview.Close();
+        ASSERT_TRUE(PressCtrlP(window));
+
+        // The edges of the upright paper, turned as the page is.
+        GtkPaperSize* size = gtk_paper_size_new(c.gtkPaper);
+        double left = gtk_paper_size_get_default_left_margin(size, GTK_UNIT_POINTS);
+        double top = gtk_paper_size_get_default_top_margin(size, GTK_UNIT_POINTS);
+        double right = gtk_paper_size_get_default_right_margin(size, GTK_UNIT_POINTS);
+        double bottom = gtk_paper_size_get_default_bottom_margin(size, GTK_UNIT_POINTS);
+        gtk_paper_size_free(size);
+        if (c.orientation == wxLANDSCAPE)
+            std::tie(left, top, right, bottom) = std::make_tuple(bottom, left, top, right);
+        ASSERT_GT(top + bottom, 0);
+
+        const PdfWords words = ReadWords(Pdf());
+        const TextExtent text = ExtentOf(words);
+        EXPECT_GE(text.left, left - 1);
+        EXPECT_GE(text.top, top - 1);
+        EXPECT_LE(text.right, words.width - right + 1);
+        EXPECT_LE(text.bottom, words.height - bottom + 1);
+        EXPECT_EQ(ComparePages(previewed, PageTexts(Pdf())), "");
+    }
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,14 +205,53 @@ TEST_F(ProgramStartTest, FileNamesBeyondAsciiWorkUnderThePlainCLocale)
 
 TEST_F(ProgramStartTest, FileNamesThatAreNoUtf8OpenInTheWindow)
 {
-    // A Latin-1 name: the window opens that very file and shows its byte
-    // as an escape in its title.
+    // A Latin-1 name, in the user's UTF-8 locale (where the toolkit cannot
+    // decode it) and in the plain C one: the window opens that very file
+    // and shows its byte as an escape in its title.
     const std::string bytes = dir.Path().utf8_string() + "/caf\xE9.plist";
     const wxString input(bytes.c_str(), *wxConvFileName);
     WriteFile(input, SamplePlistXml());
-    RunningProgram program(dir.Path(), kCLocale + "HOME=" + Quote(dir.Path()) + " XDG_CONFIG_HOME=" +
-                                           Quote(dir.Path()) + " " + Quote(ProgramPath()) + " " + Quote(input));
-    EXPECT_NE(program.WindowTitled(input), 0u) << "the window did not open the file";
+    for (const wxString& locale : {wxString("env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 "), kCLocale}) {
+        SCOPED_TRACE(locale);
+        RunningProgram program(dir.Path(), locale + "HOME=" + Quote(dir.Path()) + " XDG_CONFIG_HOME=" +
+                                               Quote(dir.Path()) + " " + Quote(ProgramPath()) + " " + Quote(input));
+        EXPECT_NE(program.WindowTitled(dir.File("caf\\351.plist")), 0u) << "the window did not open the file";
+    }
+}
+
+TEST_F(ProgramStartTest, ConversionsOfFileNamesThatAreNoUtf8SayWhyInTheirBox)
+{
+    // With a display the window program shows the command's message: the
+    // reason the input was refused, not "Unknown parameter.", whichever
+    // name the input has. The two boxes say the same (the message names
+    // the output), so they are of one size.
+    const std::string folder = dir.Path().utf8_string();
+    auto boxSize = [this](const std::string& input) {
+        WriteFile(wxString(input.c_str(), *wxConvFileName), "not a property list");
+        RunningProgram program(dir.Path(), "env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 HOME=" + Quote(dir.Path()) +
+                                               " XDG_CONFIG_HOME=" + Quote(dir.Path()) + " " +
+                                               Quote(ProgramPath()) + " -x " +
+                                               Quote(wxString(input.c_str(), *wxConvFileName)) + " out.plist");
+        const unsigned long box = program.VisibleWindow();
+        std::string size;
+        if (box == 0)
+            return size;
+        const std::string geometry = "xdotool getwindowgeometry " + std::to_string(box);
+        if (FILE* out = popen(geometry.c_str(), "r")) {
+            char line[256];
+            while (fgets(line, sizeof line, out))
+                if (std::strstr(line, "Geometry:"))
+                    size = line;
+            pclose(out);
+        }
+        TestSupport::Run(wxString::Format("xdotool windowfocus --sync %lu key Return", box));
+        EXPECT_EQ(program.Wait(), 255);
+        return size;
+    };
+    const std::string plain = boxSize(folder + "/bad.plist");
+    ASSERT_FALSE(plain.empty()) << "no message box appeared";
+    EXPECT_EQ(boxSize(folder + "/bad\xE9.plist"), plain);
+    EXPECT_FALSE(Exists(dir.File("out.plist")));
 }
 
 TEST_F(ProgramStartTest, CommandLineMessagesAreBoxesOfTheWindowProgramWithADisplay)

@@ -490,13 +490,15 @@ TEST_F(TavrelFrameTest, CarriageReturnsOfABinaryFileSurviveTheXmlView)
 
 TEST_F(TavrelFrameTest, FileNamesThatAreNoUtf8AreOpenedSavedAndRemembered)
 {
-    // A Latin-1 name, decoded as every name from the system is.
+    // A Latin-1 name, decoded as every name from the system is, and shown
+    // with its byte as an escape.
     const wxString path = dir.File(wxString("caf\xE9.plist", *wxConvFileName));
+    const wxString shown = dir.File("caf\\351.plist");
     ASSERT_FALSE(path.empty());
     const std::string compact = "<plist><dict><key>name</key><string>Tavrel</string></dict></plist>";
     WriteFile(path, compact);
     ASSERT_TRUE(frame->OpenFile(path));
-    EXPECT_EQ(frame->GetTitle(), path);
+    EXPECT_EQ(frame->GetTitle(), shown);
     frame->GetEditor()->AppendText(" ");
     Command(wxID_SAVE);
     EXPECT_FALSE(frame->GetEditor()->IsModified());
@@ -509,6 +511,53 @@ TEST_F(TavrelFrameTest, FileNamesThatAreNoUtf8AreOpenedSavedAndRemembered)
     Open();
     ASSERT_EQ(frame->GetFileHistory().GetCount(), 1u);
     EXPECT_EQ(frame->GetFileHistory().GetHistoryFile(0), path);
+    const wxMenuItem* recent = frame->GetMenuBar()->FindItem(ID_RECENT_FIRST);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(recent->GetItemLabelText().EndsWith("caf\\351.plist")) << recent->GetItemLabelText();
     Command(ID_RECENT_FIRST);
-    EXPECT_EQ(frame->GetTitle(), path);
+    EXPECT_EQ(frame->GetTitle(), shown);
+}
+
+TEST_F(TavrelFrameTest, NamesAndValuesReachNoBoxWithTheirControlCharacters)
+{
+    // A file named with a terminal escape, whose declaration names an
+    // "encoding" of escapes; and a Latin-1 value holding the one-character
+    // CSI (U+009B). Each shows in the title, the recent files and the box
+    // that refuses to save it as escapes.
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* shownName;
+        const char* shownValue;
+    } cases[] = {
+        {"e\x1B[2J\xE9.plist",
+         "<?xml version=\"1.0\" encoding=\"\x1B]0;PWNED\x07\x1B[2J\"?>\n"
+         "<plist version=\"1.0\"><string>x</string></plist>\n",
+         "e\\x1B[2J\\351.plist", "\"\\x1B]0;PWNED\\x07\\x1B[2J\""},
+        {"latin1.plist",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+         "<plist version=\"1.0\"><dict><key>k</key><integer>1\x9B</integer></dict></plist>\n",
+         "latin1.plist", "\"1\\u009B\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownName);
+        const wxString path = dir.File(wxString(c.name, *wxConvFileName));
+        WriteFile(path, c.bytes);
+        ASSERT_TRUE(frame->OpenFile(path));
+        EXPECT_EQ(frame->GetTitle(), dir.File(c.shownName));
+        const wxMenuItem* recent = frame->GetMenuBar()->FindItem(ID_RECENT_FIRST);
+        ASSERT_NE(recent, nullptr);
+        EXPECT_TRUE(recent->GetItemLabelText().EndsWith(c.shownName)) << recent->GetItemLabelText();
+
+        frame->GetEditor()->AppendText(" ");
+        Dialogs().ExpectMessage(wxID_OK);
+        Command(wxID_SAVE);
+        const std::string box = Dialogs().LastMessage().utf8_string();
+        EXPECT_EQ(ControlCharactersIn(box), "") << box;
+        EXPECT_NE(box.find(dir.File(c.shownName).utf8_string()), std::string::npos) << box;
+        EXPECT_NE(box.find(c.shownValue), std::string::npos) << box;
+        Dialogs().VerifyAndReset();
+        frame->GetEditor()->SetSavePoint();
+    }
 }

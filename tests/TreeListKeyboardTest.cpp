@@ -4,6 +4,11 @@
 #include "KeyInput.h"
 #include "TreeListFixture.h"
 
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <functional>
@@ -453,4 +458,52 @@ TEST_F(TreeListKeyboardTest, SpaceWithinTheTypeAheadPauseIsPartOfTheSearch)
     PressKey(tree->GetMainWindow(), WXK_DOWN);
     PressKey(tree->GetMainWindow(), ' ');
     EXPECT_EQ(Text(tree->GetSelection()), "my key");
+}
+
+namespace
+{
+class TreeListTabOrderTest : public TreeListFixture
+{
+};
+}
+
+TEST_F(TreeListTabOrderTest, TabReachesTheRowsAndGoesOnBothWays)
+{
+    // Between two buttons, as a user tabs through a dialog.
+    frame = new wxFrame(nullptr, wxID_ANY, "tab order", wxPoint(0, 0), wxSize(600, 400));
+    auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* before = new wxButton(panel, wxID_ANY, "before");
+    tree = new xxTreeListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x2009);
+    auto* after = new wxButton(panel, wxID_ANY, "after");
+    tree->AddColumn("Key", 200);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(before);
+    sizer->Add(tree, 1, wxEXPAND);
+    sizer->Add(after);
+    panel->SetSizer(sizer);
+    const wxTreeItemId root = tree->AddRoot("Root");
+    const wxTreeItemId a = tree->AppendItem(root, "A");
+    tree->Expand(root);
+    frame->Show();
+    frame->SendSizeEvent();
+    Pump();
+
+    wxWindow* rows = tree->GetMainWindow();
+    ASSERT_TRUE(FocusForKeys(before));
+    wxUIActionSimulator sim;
+    struct Step
+    {
+        int modifiers;
+        wxWindow* reaches;
+    };
+    const Step steps[] = {{wxMOD_NONE, rows}, {wxMOD_NONE, after}, {wxMOD_SHIFT, rows},
+                          {wxMOD_SHIFT, before}, {wxMOD_NONE, rows}};
+    for (const Step& step : steps) {
+        sim.Char(WXK_TAB, step.modifiers);
+        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == step.reaches; }))
+            << "reached " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nothing");
+    }
+    // There the keys move the rows.
+    sim.Char(WXK_DOWN);
+    EXPECT_TRUE(WaitFor([&] { return tree->GetCurrentItem() == a; }));
 }

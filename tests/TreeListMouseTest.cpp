@@ -96,16 +96,30 @@ TEST_F(TreeListMouseTest, ClickSelectsAndBelowTheRowsClears)
     Click(s.b);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"B"}));
 
+    // A click below the rows leaves no row current; the next key then acts
+    // as it would with Root current.
+    struct Case
+    {
+        int key;
+        const char* current;  // afterwards, and the one row selected
+    };
+    const Case cases[] = {
+        {WXK_DOWN, "A"}, {WXK_END, "B"}, {'B', "B"}, {WXK_HOME, "Root"}, {WXK_UP, "Root"},
+    };
     wxRect r;
     tree->GetBoundingRect(s.b, r);
-    const wxPoint below(300, r.y + r.height + 20);
-    Mouse(Main(), wxEVT_LEFT_DOWN, below);
-    EXPECT_TRUE(Selected().empty());
-    EXPECT_FALSE(tree->GetCurrentItem().IsOk());
-    // The next key selects the root and does nothing else.
-    Key(WXK_DOWN);
-    EXPECT_EQ(tree->GetCurrentItem(), s.root);
-    EXPECT_EQ(Selected(), (std::vector<std::string>{"Root"}));
+    int x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        // Each click elsewhere, so that no two make a double-click.
+        RealClick(wxPoint(x += 50, r.y + r.height + 20));
+        EXPECT_TRUE(Selected().empty());
+        EXPECT_FALSE(tree->GetCurrentItem().IsOk());
+        PressKey(Main(), c.key, wxMOD_NONE,
+                 [&] { return Text(tree->GetCurrentItem()) == c.current; });
+        EXPECT_EQ(Text(tree->GetCurrentItem()), c.current);
+        EXPECT_EQ(Selected(), (std::vector<std::string>{c.current}));
+    }
 }
 
 TEST_F(TreeListMouseTest, ButtonsToggleWithoutSelecting)

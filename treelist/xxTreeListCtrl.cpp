@@ -48,6 +48,12 @@ bool xxTreeListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                           (style & ~kBorderBits) | wxWANTS_CHARS, validator);
     m_header_win = new xxTreeListHeaderWindow(this, -1, m_main_win, wxPoint(0, 0),
                                               wxDefaultSize, wxTAB_TRAVERSAL);
+    // Only the rows take keys. The frame and the titles stay out of the
+    // toolkit's Tab order, so that Tab reaches the rows and goes on from
+    // them; focus given to either (a shown page, a click) goes to the rows.
+    SetCanFocus(false);
+    m_header_win->SetCanFocus(false);
+    Bind(wxEVT_SET_FOCUS, &xxTreeListCtrl::OnSetFocus, this);
     CalculateAndSetHeaderHeight();
     return true;
 }
@@ -131,6 +137,13 @@ void xxTreeListCtrl::SetFocus()
 {
     if (m_main_win)
         m_main_win->SetFocus();
+}
+
+// Focus that still lands on the control itself (a window restoring the
+// focus it had, a page shown) goes on to the rows: only they use keys.
+void xxTreeListCtrl::OnSetFocus(wxFocusEvent& WXUNUSED(event))
+{
+    SetFocus();
 }
 
 void xxTreeListCtrl::Refresh(bool eraseBackground, const wxRect* rect)

@@ -353,6 +353,7 @@ private:
     // Changes a valid column through SetColumn, so width and layout follow.
     void ChangeColumn(int column, const std::function<void(xxTreeListColumnInfo&)>& change);
     void OnSize(wxSizeEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
     void DoHeaderLayout();
     void CalculateAndSetHeaderHeight();
 

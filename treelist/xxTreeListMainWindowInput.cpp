@@ -623,6 +623,11 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
         }
     };
 
+    // Without a current row (a click below the rows cleared it) the key acts
+    // from the top row, as if that row were current: End goes to the last
+    // row, a letter searches, Down goes to the row after it. A key that
+    // leads nowhere leaves the top row selected.
+    xxTreeListItem* startedFrom = nullptr;
     if (!m_currentItem) {
         if (!m_rootItem)
             return;
@@ -632,9 +637,9 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
         } else {
             m_currentItem = m_rootItem.get();
         }
-        SelectItem(wxTreeItemId(m_currentItem), wxTreeItemId(), true);
-        setAnchor();
-        return;
+        if (!m_currentItem)
+            return;
+        startedFrom = m_currentItem;
     }
 
     setAnchor();
@@ -749,6 +754,8 @@ void xxTreeListMainWindow::OnChar(wxKeyEvent& event)
     // The key's own handlers (activation, expansion) may have deleted the
     // rows taken above: both are read again.
     newItem = Alive(newItem);
+    if (!newItem && startedFrom && Alive(startedFrom) && !startedFrom->IsSelected())
+        SelectItem(wxTreeItemId(startedFrom), wxTreeItemId(), true);
     if (newItem) {
         if (!event.ControlDown())
             SelectItem(wxTreeItemId(newItem), wxTreeItemId(m_anchorItem),

@@ -172,3 +172,28 @@ wxMemoryBuffer Base64DecodeToBuffer(const char* src, size_t srcLen, Base64Decode
     buffer.SetDataLen(n == BASE64_FAILED ? 0 : n);
     return buffer;
 }
+
+bool Base64Spells(const void* bytes, size_t length, const char* text, size_t textLen)
+{
+    if (!bytes || !text)
+        return false;
+    const auto* in = static_cast<const unsigned char*>(bytes);
+    const DecodeTable& table = Table();
+    size_t at = 0;
+    auto skipSpace = [&] {
+        while (at < textLen && table.cls[static_cast<unsigned char>(text[at])] == kWhiteSpace)
+            ++at;
+    };
+    for (size_t i = 0; i < length; i += 3) {
+        char group[4];
+        Base64Encode(group, sizeof group, in + i, length - i < 3 ? length - i : 3);
+        for (const char c : group) {
+            skipSpace();
+            if (at == textLen || text[at] != c)
+                return false;
+            ++at;
+        }
+    }
+    skipSpace();
+    return at == textLen;
+}

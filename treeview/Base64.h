@@ -33,3 +33,8 @@ size_t Base64Decode(void* dst, size_t dstLen, const char* src, size_t srcLen,
 wxMemoryBuffer Base64DecodeToBuffer(const char* src, size_t srcLen,
                                     Base64DecodeMode mode = BASE64_DECODE_STRICT,
                                     size_t* errPos = nullptr);
+
+// Whether `text` (textLen characters), white space aside, is exactly the
+// encoding of `length` bytes: what the decoder made of it encodes back to
+// the same characters, so that it can be written again from the bytes.
+bool Base64Spells(const void* bytes, size_t length, const char* text, size_t textLen);

@@ -6,6 +6,9 @@
 #include <wx/dynarray.h>
 #include <wx/treebase.h>
 
+#include <cstddef>
+#include <string>
+
 class wxXmlNode;
 
 class CMyTreeData : public wxTreeItemData
@@ -25,3 +28,11 @@ public:
 };
 
 WX_DECLARE_OBJARRAY(CMyTreeData, CMyTreeDataArray);
+
+// Appends the text of a data element holding `bytes` whose start tag is
+// indented by `indent` spaces: Base64 in lines of 68 characters at that
+// indentation, the end tag on a line of its own, as the property-list
+// library writes data (nothing for no bytes). A value of megabytes on one
+// line kept the XML View busy for seconds laying out that line whenever it
+// was shown.
+void AppendDataText(std::string& out, const wxMemoryBuffer& bytes, size_t indent);

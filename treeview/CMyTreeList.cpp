@@ -1,8 +1,10 @@
 #include "CMyTreeList.h"
 
+#include "Base64.h"
 #include "UserMessage.h"
 #include "ValueText.h"
 #include "XmlLoad.h"
+#include "XmlWrite.h"
 
 #include <wx/intl.h>
 
@@ -110,14 +112,26 @@ void CMyTreeList::Clear()
     DeleteRoot();
     m_nodeRefs.clear();
     m_dataArray.Clear();
+    m_dataTexts.clear();
     m_modified = false;
     m_doc = wxXmlDocument();
 }
 
 void CMyTreeList::LoadXml(wxInputStream& stream)
 {
+    const wxFileOffset length = stream.GetLength();
+    std::vector<char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+    if (!bytes.empty()) {
+        stream.Read(bytes.data(), bytes.size());
+        bytes.resize(stream.LastRead());
+    }
+    LoadXml(bytes.data(), bytes.size());
+}
+
+void CMyTreeList::LoadXml(const char* text, size_t length)
+{
     Clear();
-    if (stream.GetLength() == 0 || !LoadDocument(stream))
+    if (length == 0 || !LoadDocument(text, length))
         return;
     if (m_doc.GetRoot())
         AddNodes(wxTreeItemId(), m_doc.GetRoot());
@@ -125,15 +139,42 @@ void CMyTreeList::LoadXml(wxInputStream& stream)
         Expand(GetRootItem());
 }
 
-bool CMyTreeList::LoadDocument(wxInputStream& stream)
+std::string CMyTreeList::DocumentText() const
 {
-    const wxFileOffset length = stream.GetLength();
-    if (length <= 0)
-        return false;
-    std::vector<char> bytes(static_cast<size_t>(length));
-    stream.Read(bytes.data(), bytes.size());
-    bytes.resize(stream.LastRead());
-    switch (LoadXmlText(m_doc, bytes.data(), bytes.size())) {
+    XmlWriteOptions options;
+    const int step = options.indentStep;
+    if (!m_dataTexts.empty())
+        options.textOf = [this, step](const wxXmlNode* node, std::string& out) {
+            const auto found = m_dataTexts.find(node);
+            if (found == m_dataTexts.end())
+                return false;
+            // The data element's indentation: a step per element around it.
+            size_t depth = 0;
+            for (const wxXmlNode* p = node->GetParent()->GetParent();
+                 p && p->GetType() != wxXML_DOCUMENT_NODE; p = p->GetParent())
+                ++depth;
+            AppendDataText(out, found->second, depth * static_cast<size_t>(step));
+            return true;
+        };
+    return WriteXmlText(m_doc, options);
+}
+
+bool CMyTreeList::LoadDocument(const char* text, size_t length)
+{
+    // A long data value is kept as its bytes alone, when they are written
+    // back as the same Base64 characters; any other text goes into its node.
+    const auto take = [this](wxXmlNode* node, const std::string& base64) {
+        if (node->GetParent()->GetName() != wxS("data"))
+            return false;
+        wxMemoryBuffer bytes =
+            Base64DecodeToBuffer(base64.data(), base64.size(), BASE64_DECODE_SKIP_WS);
+        if (bytes.GetDataLen() == 0 ||
+            !Base64Spells(bytes.GetData(), bytes.GetDataLen(), base64.data(), base64.size()))
+            return false;
+        m_dataTexts[node] = bytes;
+        return true;
+    };
+    switch (LoadXmlText(m_doc, text, length, kSetAsideFrom, take)) {
     case XmlLoadResult::Loaded:
         SettleValueElements(m_doc.GetRoot());
         return true;
@@ -170,8 +211,19 @@ void CMyTreeList::FillValue(const wxTreeItemId& row, wxXmlNode* element)
     if (!row.IsOk())
         return;
     wxXmlNode* textNode = GetTextNode(element);
-    const wxString text = textNode ? textNode->GetContent() : wxString();
     const wxString& name = element->GetName();
+    const auto kept = textNode ? m_dataTexts.find(textNode) : m_dataTexts.end();
+    if (kept != m_dataTexts.end()) {
+        SetItemText(row, 2, wxS("..."));
+        CMyTreeData record;
+        record.m_data = kept->second;
+        record.m_node = textNode;
+        record.SetId(row);
+        m_dataArray.Add(record);
+        return;
+    }
+    static const wxString kNoText;
+    const wxString& text = textNode ? textNode->GetContent() : kNoText;
     if (text.empty()) {
         // Without text the row edits the element, which then gets one.
         if (name != wxS("data"))
@@ -187,10 +239,13 @@ void CMyTreeList::FillValue(const wxTreeItemId& row, wxXmlNode* element)
         m_dataArray.Add(record);
         return;
     }
-    wxString shown = text;
-    if (name == wxS("date"))
+    if (name == wxS("date")) {
+        wxString shown = text;
         ValueText::UtcToLocal(text, &shown);
-    SetItemText(row, 2, shown);
+        SetItemText(row, 2, shown);
+    } else {
+        SetItemText(row, 2, text);
+    }
     SetNode(row, textNode);
 }
 

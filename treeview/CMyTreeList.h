@@ -15,6 +15,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class CMyTreeList : public xxTreeListCtrl
 {
@@ -30,6 +32,9 @@ public:
     // that is empty, does not parse or nests too deeply leaves the tree
     // empty and without a document, so nothing stale can be written back.
     void LoadXml(wxInputStream& stream);
+    void LoadXml(const char* text, size_t length);
+    // The document as XML text (UTF-8), as the owner writes it back.
+    std::string DocumentText() const;
     // Empties the tree and forgets its document and changes.
     void Clear();
 
@@ -92,9 +97,9 @@ private:
         wxXmlNode* node;
     };
 
-    // Reads the stream into m_doc, keeping white space only inside value
+    // Reads the text into m_doc, keeping white space only inside value
     // elements; false (and m_doc empty) when that fails.
-    bool LoadDocument(wxInputStream& stream);
+    bool LoadDocument(const char* text, size_t length);
     // Adds the rows of `first` and its following siblings under `parent`,
     // and of all their descendants; iterative, whatever the depth.
     void AddNodes(const wxTreeItemId& parent, wxXmlNode* first);
@@ -127,6 +132,10 @@ private:
     void ShowNotFound() const;
 
     std::deque<NodeRef> m_nodeRefs;
+    // The text nodes of m_doc whose Base64 text is not in the node but
+    // written from these bytes, in lines (a long data value as it was
+    // read, or one a side editor changed); the records share the bytes.
+    std::unordered_map<const wxXmlNode*, wxMemoryBuffer> m_dataTexts;
     LauncherFactory m_launcherFactory;
     unsigned m_generation = 0;
 

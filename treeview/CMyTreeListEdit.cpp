@@ -125,15 +125,16 @@ void CMyTreeList::EditDate(const wxTreeItemId& row, wxXmlNode* node, const wxStr
         return;
     }
     const unsigned generation = m_generation;
-    CDlgDateEntry dialog(this, key, key, value);
+    CDlgDateEntry dialog(this, key, key, value, stored);
     if (dialog.ShowModal() != wxID_OK || generation != m_generation)
         return;
     const wxString typed = dialog.GetValue();
-    wxString utc, shown;
-    if (typed == value || !ValueText::LocalToUtc(typed, stored, &utc))
+    const wxString utc = dialog.GetUtc();
+    if (typed == value || utc.empty())
         return;
     // A local time that does not exist (skipped by a daylight-saving change)
     // is stored as the time it stands for; the row shows what was stored.
+    wxString shown;
     if (!ValueText::UtcToLocal(utc, &shown))
         shown = typed;
     Store(row, node, utc, shown);

@@ -4,9 +4,9 @@
 
 #include "Base64.h"
 #include "CEditorBase.h"
+#include "FileNames.h"
 #include "HandOverFile.h"
 #include "UserMessage.h"
-#include "XmlWrite.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
@@ -23,32 +23,6 @@ std::string EncodeBase64(const wxMemoryBuffer& bytes)
     std::string text(length, '\0');
     Base64Encode(&text[0], length, bytes.GetData(), bytes.GetDataLen());
     return text;
-}
-
-// Base64 text laid out as the written document lays out `element`, the data
-// element it goes into: lines of 68 characters at the element's own
-// indentation, the end tag on a line of its own, as the property-list
-// library writes data. A value of megabytes on one line kept the XML View
-// busy for seconds laying out that line whenever it was shown.
-wxString DataText(const std::string& base64, const wxXmlNode* element)
-{
-    if (base64.empty())
-        return wxString();
-    constexpr size_t kLine = 68;
-    size_t depth = 0;
-    for (const wxXmlNode* p = element->GetParent(); p && p->GetType() != wxXML_DOCUMENT_NODE;
-         p = p->GetParent())
-        ++depth;
-    const std::string indent(static_cast<size_t>(XmlWriteOptions{}.indentStep) * depth, ' ');
-    std::string text = "\n";
-    text.reserve(base64.size() + (base64.size() / kLine + 2) * (indent.size() + 1));
-    for (size_t at = 0; at < base64.size(); at += kLine) {
-        text += indent;
-        text.append(base64, at, kLine);
-        text += '\n';
-    }
-    text += indent;
-    return wxString::FromAscii(text.data(), text.size());
 }
 }
 
@@ -75,7 +49,8 @@ void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
     if (!file.IsOk()) {
         UserMessage::Show(wxString::Format(_("Can't create temporary file:\n%s\n\nPlease confirm "
                                              "the temporary directory <%s> exists on your hard disk."),
-                                           file.Path(), HandOverFile::BaseFolder()),
+                                           FileNames::Shown(file.Path()),
+                                           FileNames::Shown(HandOverFile::BaseFolder())),
                           "Message");
         return;
     }
@@ -96,13 +71,15 @@ void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
         // The value stays as it was; the file keeps what the editor saved.
         UserMessage::Show(wxString::Format(_("The changed value could not be read back from:\n%s\n\n"
                                              "The document keeps the value it had."),
-                                           file.Path()),
+                                           FileNames::Shown(file.Path())),
                           "Message");
         return;
     }
-    // An emptied file empties the value.
-    current->m_node->SetContent(DataText(EncodeBase64(bytes), current->m_node->GetParent()));
+    // An emptied file empties the value. The text is written from the bytes
+    // (DocumentText), not kept in the node as well.
+    current->m_node->SetContent(wxString());
     current->m_data = bytes;
+    m_dataTexts[current->m_node] = bytes;
     m_modified = true;
     file.Remove();
 }

@@ -2,11 +2,9 @@
 
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
-#include "XmlWrite.h"
 
 #include <wx/bookctrl.h>
 #include <wx/fdrepdlg.h>
-#include <wx/mstream.h>
 
 #include <string>
 
@@ -27,12 +25,12 @@ void ListViewSync::RebuildTree()
     if (find && find->HasFlag(wxFR_REPLACEDIALOG))
         find->Close();
 
-    const wxCharBuffer text = m_editor.GetTextRaw();
     // The whole text, NUL bytes included: a text cut at its first NUL could
-    // read as a smaller document, which would then be written back.
-    const char* bytes = text.data() ? text.data() : "";
-    wxMemoryInputStream stream(bytes, text.data() ? text.length() : 0);
-    m_tree.LoadXml(stream);
+    // read as a smaller document, which would then be written back. Read
+    // where the editor holds it: a copy would cost as much as the text.
+    const int length = m_editor.GetLength();
+    const char* text = length > 0 ? m_editor.GetCharacterPointer() : nullptr;
+    m_tree.LoadXml(text ? text : "", text ? static_cast<size_t>(length) : 0);
 }
 
 void ListViewSync::WriteBack()
@@ -42,7 +40,7 @@ void ListViewSync::WriteBack()
     if (!m_tree.m_doc.GetRoot())
         return;
     // UTF-8, as the editor holds it, whatever the text declared when it was read.
-    const std::string text = WriteXmlText(m_tree.m_doc);
+    const std::string text = m_tree.DocumentText();
     m_editor.ReplaceData(text.data(), static_cast<int>(text.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "ValueDialogs.h"
 
+#include "UserMessage.h"
 #include "ValueText.h"
 
 #include <wx/button.h>
@@ -90,8 +91,9 @@ void CDlgBooleanEntry::OnOK(wxCommandEvent&)
 }
 
 CDlgDateEntry::CDlgDateEntry(wxWindow* parent, const wxString& caption, const wxString& label,
-                             const wxString& value)
-    : DialogDate(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(503, 170))
+                             const wxString& value, const wxString& utc)
+    : DialogDate(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(503, 170)),
+      m_shown(value), m_previousUtc(utc)
 {
     SetTitle(caption);
     m_staticText->SetLabel(label);
@@ -109,8 +111,16 @@ CDlgDateEntry::CDlgDateEntry(wxWindow* parent, const wxString& caption, const wx
 
 void CDlgDateEntry::OnOK(wxCommandEvent&)
 {
-    m_value = m_datePicker->GetValue().Format("%Y-%m-%d ") +
-              m_timePicker->GetValue().Format("%H:%M:%S");
+    const wxString typed = m_datePicker->GetValue().Format("%Y-%m-%d ") +
+                           m_timePicker->GetValue().Format("%H:%M:%S");
+    wxString utc, why;
+    if (typed != m_shown && !ValueText::LocalToUtc(typed, m_previousUtc, &utc, &why) && !why.empty()) {
+        // The dialog stays open, so the user can pick another date.
+        UserMessage::Show(why);
+        return;
+    }
+    m_value = typed;
+    m_utc = utc;
     EndModal(wxID_OK);
 }
 

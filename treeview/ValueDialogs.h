@@ -90,12 +90,16 @@ class CDlgDateEntry : public DialogDate
 {
 public:
     // `value` is a local time "%Y-%m-%d %H:%M:%S"; the caller makes sure it
-    // is one (the pickers cannot show an invalid date).
+    // is one (the pickers cannot show an invalid date). `utc` is the date it
+    // shows, in the document's form.
     CDlgDateEntry(wxWindow* parent, const wxString& caption, const wxString& label,
-                  const wxString& value);
+                  const wxString& value, const wxString& utc);
     // The pickers' local time "%Y-%m-%d %H:%M:%S" once OK was pressed,
     // empty before.
     const wxString& GetValue() const { return m_value; }
+    // The same in the document's form, when it differs from the value
+    // given: OK refuses (with a message) a date the form cannot hold.
+    const wxString& GetUtc() const { return m_utc; }
     wxDatePickerCtrl* GetDatePicker() const { return m_datePicker; }
     wxTimePickerCtrl* GetTimePicker() const { return m_timePicker; }
 
@@ -103,7 +107,10 @@ protected:
     void OnOK(wxCommandEvent& event) override;
 
 private:
+    wxString m_shown;
+    wxString m_previousUtc;
     wxString m_value;
+    wxString m_utc;
 };
 
 // The toolkit's text entry dialog, holding any value whole. A GTK one-line

@@ -179,7 +179,7 @@ bool UtcToLocal(const wxString& utc, wxString* out)
     return true;
 }
 
-bool LocalToUtc(const wxString& local, const wxString& previousUtc, wxString* out)
+bool LocalToUtc(const wxString& local, const wxString& previousUtc, wxString* out, wxString* why)
 {
     Fields f;
     if (!ParseLocal(local, &f))
@@ -224,6 +224,14 @@ bool LocalToUtc(const wxString& local, const wxString& previousUtc, wxString* ou
     std::tm utc{};
     if (!gmtime_r(&chosen, &utc))
         return false;
+    const int year = utc.tm_year + 1900;
+    if (year < 1 || year > 9999) {
+        if (why)
+            *why = "The date " + local + " is " + Format(utc, "T", "Z") + " in UTC, " +
+                   (year < 1 ? "before the year 1" : "past the year 9999") +
+                   ", which a property list cannot hold.";
+        return false;
+    }
     *out = Format(utc, "T", "Z");
     return true;
 }

@@ -39,8 +39,11 @@ Checked CheckInteger(const wxString& typed, const wxString& old);
 // A local time that exists twice (the hour repeated when daylight saving
 // ends) is taken in the reading `previousUtc` had, so that an edit moves the
 // stored instant by exactly what the user changed.
+// The document's form holds the years 1 to 9999 only: a local time whose
+// UTC lies outside them is refused, and `why` (when given) then receives a
+// sentence for the user saying so.
 bool UtcToLocal(const wxString& utc, wxString* out);
-bool LocalToUtc(const wxString& local, const wxString& previousUtc, wxString* out);
+bool LocalToUtc(const wxString& local, const wxString& previousUtc, wxString* out, wxString* why = nullptr);
 
 // The fields of a local date text "%Y-%m-%d %H:%M:%S"; false when it is not
 // one. Months count from 1.

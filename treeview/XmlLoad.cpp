@@ -9,33 +9,23 @@
 
 namespace
 {
-// Puts the texts set aside back in place of their placeholders. False when
-// the placeholders found are not exactly the ones made, in their order:
-// the document itself holds the mark character somewhere.
-bool PutBack(wxXmlNode* top, const std::vector<std::string>& texts)
+// The placeholder of the text set aside at `index`.
+wxString Placeholder(size_t index)
 {
-    size_t next = 0;
+    return wxString(kSetAsideMark) + wxString::Format("%zu", index) + wxString(kSetAsideMark);
+}
+
+// The text and CDATA nodes under `top` that hold the mark character, in
+// document order.
+std::vector<wxXmlNode*> MarkedNodes(wxXmlNode* top)
+{
+    std::vector<wxXmlNode*> marked;
     wxXmlNode* node = top;
     while (node) {
         const wxXmlNodeType type = node->GetType();
-        const wxString& content = node->GetContent();
         if ((type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE) &&
-            content.find(kSetAsideMark) != wxString::npos) {
-            wxString whole;
-            size_t from = 0;
-            for (size_t mark; (mark = content.find(kSetAsideMark, from)) != wxString::npos;) {
-                const size_t close = content.find(kSetAsideMark, mark + 1);
-                if (close == wxString::npos || next >= texts.size() ||
-                    content.compare(mark + 1, close - mark - 1, wxString::Format("%zu", next)) != 0)
-                    return false;
-                whole.append(content, from, mark - from);
-                whole += wxString::FromUTF8(texts[next].data(), texts[next].size());
-                ++next;
-                from = close + 1;
-            }
-            whole.append(content, from, wxString::npos);
-            node->SetContent(whole);
-        }
+            node->GetContent().find(kSetAsideMark) != wxString::npos)
+            marked.push_back(node);
         // Next in document order, without recursion.
         if (node->GetChildren()) {
             node = node->GetChildren();
@@ -45,7 +35,71 @@ bool PutBack(wxXmlNode* top, const std::vector<std::string>& texts)
             node = node->GetParent();
         node = node && node != top ? node->GetNext() : nullptr;
     }
-    return next == texts.size();
+    return marked;
+}
+
+// Whether the marks in `nodes` are exactly the `count` placeholders made, in
+// their order: otherwise the document itself holds the mark character.
+bool PlaceholdersInOrder(const std::vector<wxXmlNode*>& nodes, size_t count)
+{
+    size_t next = 0;
+    for (const wxXmlNode* node : nodes) {
+        const wxString& content = node->GetContent();
+        for (size_t mark = 0; (mark = content.find(kSetAsideMark, mark)) != wxString::npos;) {
+            const size_t close = content.find(kSetAsideMark, mark + 1);
+            if (close == wxString::npos || next >= count ||
+                content.compare(mark + 1, close - mark - 1, wxString::Format("%zu", next)) != 0)
+                return false;
+            ++next;
+            mark = close + 1;
+        }
+    }
+    return next == count;
+}
+
+// The text `text` of the document, freed as soon as it is in place: a large
+// one is otherwise held once more until the whole document is read.
+wxString TakeText(std::string& text)
+{
+    wxString taken = wxString::FromUTF8(text.data(), text.size());
+    std::string().swap(text);
+    return taken;
+}
+
+// Puts the texts set aside back in place of their placeholders, which
+// PlaceholdersInOrder found in order. A text that is all of its element's
+// content is first offered to `take`.
+void PutBack(const std::vector<wxXmlNode*>& nodes, std::vector<std::string>& texts,
+             const XmlTextTaker& take)
+{
+    size_t next = 0;
+    for (wxXmlNode* node : nodes) {
+        const wxXmlNode* element = node->GetParent();
+        const bool alone = node->GetType() == wxXML_TEXT_NODE && element &&
+                           element->GetChildren() == node && !node->GetNext();
+        if (node->GetContent() == Placeholder(next)) {
+            if (alone && take && take(node, texts[next])) {
+                node->SetContent(wxString());
+                std::string().swap(texts[next]);
+            } else {
+                node->SetContent(TakeText(texts[next]));
+            }
+            ++next;
+            continue;
+        }
+        const wxString content = node->GetContent();
+        wxString whole;
+        size_t from = 0;
+        for (size_t mark; (mark = content.find(kSetAsideMark, from)) != wxString::npos;) {
+            const size_t close = content.find(kSetAsideMark, mark + 1);
+            whole.append(content, from, mark - from);
+            whole += TakeText(texts[next]);
+            ++next;
+            from = close + 1;
+        }
+        whole.append(content, from, wxString::npos);
+        node->SetContent(whole);
+    }
 }
 
 enum class Parsed
@@ -55,32 +109,44 @@ enum class Parsed
     MarkFound,
 };
 
-Parsed Parse(wxXmlDocument& doc, const XmlLayout& layout)
+// Parses the layout's text and puts its texts back, using them up.
+Parsed Parse(wxXmlDocument& doc, XmlLayout& layout, const XmlTextTaker& take)
 {
     wxLogNull quiet;
-    wxMemoryInputStream stream(layout.text.data(), layout.text.size());
-    if (!doc.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES))
-        return Parsed::Refused;
-    if (layout.setAside.empty() || PutBack(doc.GetDocumentNode(), layout.setAside))
+    {
+        wxMemoryInputStream stream(layout.text.data(), layout.text.size());
+        if (!doc.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES))
+            return Parsed::Refused;
+    }
+    std::string().swap(layout.text);
+    if (layout.setAside.empty())
         return Parsed::Loaded;
-    return Parsed::MarkFound;
+    const std::vector<wxXmlNode*> marked = MarkedNodes(doc.GetDocumentNode());
+    if (!PlaceholdersInOrder(marked, layout.setAside.size()))
+        return Parsed::MarkFound;
+    PutBack(marked, layout.setAside, take);
+    return Parsed::Loaded;
 }
 }
 
 XmlLoadResult LoadXmlText(wxXmlDocument& doc, const char* text, size_t length,
-                          size_t setAsideFrom)
+                          size_t setAsideFrom, const XmlTextTaker& take)
 {
     doc = wxXmlDocument();
     XmlLayoutOptions options;
     options.setAsideFrom = setAsideFrom;
-    const XmlLayout layout = ScanXmlLayout(text, length, options);
-    if (layout.depth > kMaxXmlDepth)
-        return XmlLoadResult::TooDeep;
-    Parsed parsed = Parse(doc, layout);
+    Parsed parsed = Parsed::Refused;
+    {
+        XmlLayout layout = ScanXmlLayout(text, length, options);
+        if (layout.depth > kMaxXmlDepth)
+            return XmlLoadResult::TooDeep;
+        parsed = Parse(doc, layout, take);
+    }
     if (parsed == Parsed::MarkFound) {
         XmlLayoutOptions whole;
         whole.setAsideFrom = 0;
-        parsed = Parse(doc, ScanXmlLayout(text, length, whole));
+        XmlLayout layout = ScanXmlLayout(text, length, whole);
+        parsed = Parse(doc, layout, take);
     }
     if (parsed == Parsed::Loaded)
         return XmlLoadResult::Loaded;

@@ -6,8 +6,11 @@
 #include "XmlLayout.h"
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 class wxXmlDocument;
+class wxXmlNode;
 
 enum class XmlLoadResult
 {
@@ -18,7 +21,15 @@ enum class XmlLoadResult
     Refused,
 };
 
+// Offered each text set aside that is the one text of its element: the
+// node (its parent is the element) and the text, as the parser would have
+// read it. True when the caller keeps the value itself: the node is then
+// left empty. A text in the document's own string type costs four bytes a
+// character, which for a data value of megabytes is several times the value.
+using XmlTextTaker = std::function<bool(wxXmlNode* node, const std::string& text)>;
+
 // `doc` holds the document when Loaded and is empty otherwise. Texts of at
-// least `setAsideFrom` bytes are kept out of the parser (0: none).
+// least `setAsideFrom` bytes are kept out of the parser (0: none), and
+// offered to `take` when given.
 XmlLoadResult LoadXmlText(wxXmlDocument& doc, const char* text, size_t length,
-                          size_t setAsideFrom = kSetAsideFrom);
+                          size_t setAsideFrom = kSetAsideFrom, const XmlTextTaker& take = {});

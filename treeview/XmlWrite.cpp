@@ -109,7 +109,8 @@ private:
     {
         switch (node->GetType()) {
         case wxXML_TEXT_NODE:
-            Escaped(node->GetContent(), false);
+            if (!m_options.textOf || !m_options.textOf(node, m_out))
+                Escaped(node->GetContent(), false);
             return false;
         case wxXML_CDATA_SECTION_NODE:
             m_out += "<![CDATA[";

@@ -8,10 +8,12 @@
 // reference "&#13;", which every XML reader takes back as the carriage
 // return; written raw, the readers (the toolkit's, Python's plistlib) turn it
 // into a line feed.
+#include <functional>
 #include <string>
 
 class wxString;
 class wxXmlDocument;
+class wxXmlNode;
 
 struct XmlWriteOptions
 {
@@ -20,6 +22,9 @@ struct XmlWriteOptions
     // How a carriage return is written in text and attribute values. The
     // toolkit writes "&#xD;"; tests compare with it through this option.
     const char* carriageReturn = "&#13;";
+    // Appends the text of a text node that is kept outside the document
+    // (true); when not given or false, the node's own content is written.
+    std::function<bool(const wxXmlNode* node, std::string& out)> textOf;
 };
 
 // The whole document as UTF-8 text, declared as UTF-8; empty when the

@@ -39,6 +39,13 @@ std::uint64_t Product(std::uint64_t a, std::uint64_t b)
                : a * b;
 }
 
+std::uint64_t Sum(std::uint64_t a, std::uint64_t b)
+{
+    return a > std::numeric_limits<std::uint64_t>::max() - b
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
+}
+
 std::uint64_t Pixels(const wxSize& size)
 {
     return std::uint64_t(size.x) * std::uint64_t(size.y);
@@ -128,22 +135,99 @@ struct JpegFrame
     // Horizontal and vertical sampling of each component; empty when the
     // frame header is cut short.
     std::vector<std::pair<int, int>> sampling;
-    // The components of the first scan; 0 when no scan was found.
+    // The identifier of each component, as scans name it.
+    std::vector<int> ids;
+    // The scans found, and the components of the first; 0 when no scan was
+    // found.
+    int scans = 0;
     int firstScanComponents = 0;
+    // The samples the decoder passes over, each scan counted over the
+    // components it names.
+    std::uint64_t scanSamples = 0;
+
+    bool OneScan() const
+    {
+        return sequential && !sampling.empty() && firstScanComponents == int(sampling.size());
+    }
 };
 
+// The blocks of 8 x 8 samples the decoder keeps for each component, in
+// whole MCUs. A frame whose components cannot be read counts as the most
+// components at full size.
+std::vector<std::uint64_t> ComponentBlocks(const JpegFrame& frame)
+{
+    const auto blocks = [](std::uint64_t samples, int factor, int maxFactor) {
+        // Blocks of 8 samples of this component, filled up to whole MCUs.
+        const std::uint64_t count = (samples * factor + 8 * maxFactor - 1) / (8 * maxFactor);
+        return (count + factor - 1) / factor * factor;
+    };
+    std::vector<std::pair<int, int>> sampling = frame.sampling;
+    if (sampling.empty())
+        sampling.assign(kMaxJpegComponents, {1, 1});
+    int maxH = 1, maxV = 1;
+    for (auto& [h, v] : sampling) {
+        // The decoder refuses other factors; as counted here they cost most.
+        h = std::min(std::max(h, 1), 4);
+        v = std::min(std::max(v, 1), 4);
+        maxH = std::max(maxH, h);
+        maxV = std::max(maxV, v);
+    }
+    std::vector<std::uint64_t> result;
+    for (const auto& [h, v] : sampling)
+        result.push_back(blocks(frame.size.x, h, maxH) * blocks(frame.size.y, v, maxV));
+    return result;
+}
+
+// Reads the rest of a scan header of `length` bytes (after its length) and
+// counts the samples its pass takes: the blocks of each component it names.
+// A name that fits no component counts as the largest; the decoder would
+// stop there. False when the header is cut short.
+bool CountScan(ByteReader& in, std::uint32_t length, JpegFrame& frame,
+               const std::vector<std::uint64_t>& blocks)
+{
+    unsigned char countByte = 0;
+    if (!in.Next(countByte))
+        return false;
+    const int count = countByte;
+    if (frame.scans++ == 0)
+        frame.firstScanComponents = count;
+    const std::uint64_t largest = *std::max_element(blocks.begin(), blocks.end());
+    for (int i = 0; i < count; ++i) {
+        unsigned char selector[2];
+        if (!in.Read(selector, 2))
+            return false;
+        const auto id = std::find(frame.ids.begin(), frame.ids.end(), int(selector[0]));
+        const std::uint64_t scanned =
+            id == frame.ids.end() ? largest : blocks[std::size_t(id - frame.ids.begin())];
+        frame.scanSamples = Sum(frame.scanSamples, Product(scanned, 64));
+    }
+    in.Skip(length > 3u + 2u * count ? length - 3 - 2 * count : 0);
+    return true;
+}
+
 // A JPEG's size stands in its frame header (SOF), after any number of other
-// segments, and how it is decoded in its first scan header (SOS) after it.
-// The walk follows the decoder's marker reader step by step and takes the
-// first frame header it meets. Where the decoder would stop with an error
-// before reaching a frame header, the walk stops too, and no size is found.
+// segments, and how it is decoded in its scan headers (SOS) after it. The
+// walk follows the decoder's marker reader step by step and takes the first
+// frame header it meets. Where the decoder would stop with an error before
+// reaching a frame header, the walk stops too, and no size is found. A frame
+// of several scans is walked to its end: the decoder passes over the whole
+// image once for every scan before any pixel comes out, however few bytes
+// the scan has.
 JpegFrame ReadJpeg(const PosixFile& file)
 {
     JpegFrame frame;
     bool haveFrame = false;
+    std::vector<std::uint64_t> blocks;
+    // Right after a scan's header its coded data runs up to the next marker.
+    // A marker the decoder does not know stops it between segments, but
+    // inside a scan with restarts it is passed over: counted here as passed.
+    bool inScanData = false;
     ByteReader in(file, 2); // after the start-of-image marker
     unsigned char marker = 0;
     while (NextMarker(in, marker)) {
+        if (inScanData && marker < 0xC0)
+            continue;
+        inScanData = false;
         const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
                              marker != 0xC8 && marker != 0xCC;
         const bool table = marker == 0xC4 || marker == 0xCC || marker == 0xDB || marker == 0xDD;
@@ -177,17 +261,22 @@ JpegFrame ReadJpeg(const PosixFile& file)
                 unsigned char component[3];
                 if (!in.Read(component, 3)) {
                     frame.sampling.clear();
+                    frame.ids.clear();
                     return frame;
                 }
+                frame.ids.push_back(component[0]);
                 frame.sampling.emplace_back(component[1] >> 4, component[1] & 0x0F);
             }
+            blocks = ComponentBlocks(frame);
             continue;
         }
         if (scan) {
-            unsigned char count = 0;
-            if (in.Next(count))
-                frame.firstScanComponents = count;
-            return frame;
+            // A frame of one scan is decoded as it is read; a second scan
+            // would stop the decoder.
+            if (!CountScan(in, length, frame, blocks) || frame.OneScan())
+                return frame;
+            inScanData = true;
+            continue;
         }
         if (length < 2) {
             // The decoder refuses a table this short, and steps over nothing
@@ -204,35 +293,16 @@ JpegFrame ReadJpeg(const PosixFile& file)
 // The coefficients of a JPEG gathered whole, as the decoder lays them out.
 std::uint64_t CoefficientBytes(const JpegFrame& frame)
 {
-    const auto blocks = [](std::uint64_t samples, int factor, int maxFactor) {
-        // Blocks of 8 samples of this component, filled up to whole MCUs.
-        const std::uint64_t count = (samples * factor + 8 * maxFactor - 1) / (8 * maxFactor);
-        return (count + factor - 1) / factor * factor;
-    };
-    std::vector<std::pair<int, int>> sampling = frame.sampling;
-    if (sampling.empty())
-        sampling.assign(kMaxJpegComponents, {1, 1});
-    int maxH = 1, maxV = 1;
-    for (auto& [h, v] : sampling) {
-        // The decoder refuses other factors; as counted here they cost most.
-        h = std::min(std::max(h, 1), 4);
-        v = std::min(std::max(v, 1), 4);
-        maxH = std::max(maxH, h);
-        maxV = std::max(maxV, v);
-    }
     std::uint64_t bytes = 0;
-    for (const auto& [h, v] : sampling)
-        bytes += blocks(frame.size.x, h, maxH) * blocks(frame.size.y, v, maxV) *
-                 kCoefficientBlockBytes;
+    for (const std::uint64_t blocks : ComponentBlocks(frame))
+        bytes += blocks * kCoefficientBlockBytes;
     return bytes;
 }
 
 std::uint64_t JpegDecodeBytes(const JpegFrame& frame)
 {
     const std::uint64_t image = Pixels(frame.size) * kImageBytesPerPixel;
-    const bool oneScan = frame.sequential && !frame.sampling.empty() &&
-                         frame.firstScanComponents == int(frame.sampling.size());
-    return oneScan ? image : image + CoefficientBytes(frame);
+    return frame.OneScan() ? image : image + CoefficientBytes(frame);
 }
 
 // Whether the PNG is read with transparency: its colour type has an alpha
@@ -296,8 +366,10 @@ Declared Read(const wxString& path)
         declared.format = Format::Jpeg;
         const JpegFrame frame = ReadJpeg(file);
         declared.size = frame.size;
-        if (declared.HasSize())
+        if (declared.HasSize()) {
             declared.decodeBytes = JpegDecodeBytes(frame);
+            declared.scanSamples = frame.scanSamples;
+        }
     }
     return declared;
 }

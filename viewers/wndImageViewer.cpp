@@ -37,7 +37,7 @@ bool wndImageViewer::LoadImage(const wxString& path)
         return false;
     }
     if (wxInt64(declared.size.x) * declared.size.y > kMaxPixels ||
-        declared.decodeBytes > kMaxDecodeBytes) {
+        declared.decodeBytes > kMaxDecodeBytes || declared.scanSamples > kMaxScanSamples) {
         UserMessage::Show(wxString::Format(_("The image is too large to show: %d x %d pixels."),
                                            declared.size.x, declared.size.y),
                           "Message");

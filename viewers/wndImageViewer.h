@@ -19,11 +19,19 @@ public:
     // The most memory the toolkit's decoder may take for it (the image and
     // what the decoder keeps beside it; see ImageHeader).
     static constexpr std::uint64_t kMaxDecodeBytes = 400000000;
+    // The most samples the decoder may pass over, summed over its scans (see
+    // ImageHeader): its time. The costliest pass measured (a refinement
+    // scan, arithmetic-coded without data or of end-of-band runs) takes about
+    // 0.7 ns of processor time a sample, so this is about 1.4 s. It lets
+    // through the largest colour image within kMaxDecodeBytes with 15 scans
+    // of all its colours; a progressive photograph has about 10.
+    static constexpr std::uint64_t kMaxScanSamples = 2000000000;
 
     // Reads a PNG or JPEG image once its header has told its size; false
     // when the file holds no image the toolkit can decode, and, said to the
     // user, when the size cannot be read or the image is too large:
-    // more than kMaxPixels, or more than kMaxDecodeBytes to decode.
+    // more than kMaxPixels, more than kMaxDecodeBytes to decode, or more
+    // than kMaxScanSamples to pass over.
     bool LoadImage(const wxString& path);
 
     // The rectangle (margin included) in which the image is drawn for the

@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 #include <wx/zstream.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -138,19 +139,15 @@ struct JpegComponent
     int vertical = 1;
 };
 
-// A JPEG of `width` x `height` with the given components, progressive (a
-// first DC scan of every component and no more) or baseline. Its scan data
-// ends after a few bytes: the decoder warns and takes every coefficient left
-// as zero, as it would for a file cut short. `firstScanComponents` below the
-// number of components makes a baseline file whose components come in
-// separate scans (only the first of them is written).
-inline std::string ZeroJpeg(int width, int height, bool progressive,
-                            const std::vector<JpegComponent>& components,
-                            int firstScanComponents = 0)
+namespace Detail
 {
-    using namespace Detail;
+// The start of a JPEG up to its first scan: one quantisation table, the
+// frame (of the kind `frameMarker` says), and Huffman tables of one code of
+// one bit each: a DC difference of 0, and `acSymbol` for the coefficients.
+inline std::string JpegHead(int width, int height, char frameMarker,
+                            const std::vector<JpegComponent>& components, char acSymbol)
+{
     const int count = int(components.size());
-    const int inScan = firstScanComponents > 0 ? firstScanComponents : count;
     std::string jpeg("\xFF\xD8", 2);
 
     jpeg += "\xFF\xDB";
@@ -158,7 +155,8 @@ inline std::string ZeroJpeg(int width, int height, bool progressive,
     jpeg += '\0';
     jpeg += std::string(64, '\x01');
 
-    jpeg += progressive ? "\xFF\xC2" : "\xFF\xC0";
+    jpeg += '\xFF';
+    jpeg += frameMarker;
     Put16(jpeg, unsigned(8 + 3 * count));
     jpeg += char(8);
     Put16(jpeg, unsigned(height));
@@ -170,28 +168,133 @@ inline std::string ZeroJpeg(int width, int height, bool progressive,
         jpeg += '\0';
     }
 
-    // One code of one bit for a DC difference of 0 and for the end of a
-    // block: a zero bit each.
     jpeg += "\xFF\xC4";
     Put16(jpeg, 2 + 2 * 18);
     for (const char table : {'\x00', '\x10'}) {
         jpeg += table;
         jpeg += '\x01';
         jpeg += std::string(15, '\0');
-        jpeg += '\0';
+        jpeg += table == '\x00' ? '\0' : acSymbol;
     }
+    return jpeg;
+}
 
+// A scan header for the components numbered `ids` (from 1), coefficients
+// `start` to `end`, successive approximation bits `high` and `low`.
+inline void PutScanHeader(std::string& jpeg, const std::vector<int>& ids, int start, int end,
+                          int high, int low)
+{
     jpeg += "\xFF\xDA";
-    Put16(jpeg, unsigned(6 + 2 * inScan));
-    jpeg += char(inScan);
-    for (int i = 0; i < inScan; ++i) {
-        jpeg += char(i + 1);
+    Put16(jpeg, unsigned(6 + 2 * ids.size()));
+    jpeg += char(ids.size());
+    for (const int id : ids) {
+        jpeg += char(id);
         jpeg += '\0';
     }
-    jpeg += '\0';                          // spectral start
-    jpeg += progressive ? '\0' : '\x3F';   // spectral end
-    jpeg += '\0';                          // successive approximation
+    jpeg += char(start);
+    jpeg += char(end);
+    jpeg += char(high << 4 | low);
+}
+}
+
+// A JPEG of `width` x `height` with the given components, progressive (a
+// first DC scan of every component and no more) or baseline. Its scan data
+// ends after a few bytes: the decoder warns and takes every coefficient left
+// as zero, as it would for a file cut short. `firstScanComponents` below the
+// number of components makes a baseline file whose components come in
+// separate scans (only the first of them is written).
+inline std::string ZeroJpeg(int width, int height, bool progressive,
+                            const std::vector<JpegComponent>& components,
+                            int firstScanComponents = 0)
+{
+    using namespace Detail;
+    const int inScan = firstScanComponents > 0 ? firstScanComponents : int(components.size());
+    // The code bit 0 ends a block.
+    std::string jpeg = JpegHead(width, height, progressive ? '\xC2' : '\xC0', components, '\0');
+    std::vector<int> ids;
+    for (int i = 0; i < inScan; ++i)
+        ids.push_back(i + 1);
+    PutScanHeader(jpeg, ids, 0, progressive ? 0 : 63, 0, 0);
     jpeg += std::string(16, '\0');
+    jpeg += "\xFF\xD9";
+    return jpeg;
+}
+
+// How the AC scans of ManyScanJpeg are coded.
+enum class AcScans
+{
+    First,  // each a first pass over the band, repeated
+    Refine, // a first pass of the band's high bits, then refinements of its last bit
+};
+
+enum class JpegCoding
+{
+    // Each scan's data is end-of-band runs of 32,767 blocks, a few bytes.
+    // The run's extra bits are all ones, so the data holds stuffed zeros
+    // (0xFF 0x00) as real scans do.
+    Huffman,
+    // Each scan has no data at all: the decoder takes zeros after a marker
+    // and decodes every block from them.
+    Arithmetic,
+};
+
+// A progressive JPEG of `width` x `height` with the given components: a DC
+// scan of all of them (its data cut short, so every DC is 0), then
+// `acScans` scans of coefficients 1 to 63, each of one component in turn,
+// each a few bytes whatever the image's size, and yet its decoder passes
+// over every block of the component in every scan.
+inline std::string ManyScanJpeg(int width, int height, const std::vector<JpegComponent>& components,
+                                int acScans, AcScans kind = AcScans::First,
+                                JpegCoding coding = JpegCoding::Huffman)
+{
+    using namespace Detail;
+    const int count = int(components.size());
+    // The code bit 0 starts an end-of-band run of 2^14 blocks plus 14 extra
+    // bits.
+    std::string jpeg = JpegHead(width, height, coding == JpegCoding::Huffman ? '\xC2' : '\xCA',
+                                components, '\xE0');
+    int maxH = 1, maxV = 1;
+    std::vector<int> all;
+    for (int i = 0; i < count; ++i) {
+        maxH = std::max(maxH, components[i].horizontal);
+        maxV = std::max(maxV, components[i].vertical);
+        all.push_back(i + 1);
+    }
+    PutScanHeader(jpeg, all, 0, 0, 0, 0);
+    jpeg += std::string(4, '\0');
+
+    for (int scan = 0; scan < acScans; ++scan) {
+        const int index = scan % count;
+        const JpegComponent& c = components[index];
+        const std::uint64_t samplesX = (std::uint64_t(width) * c.horizontal + maxH - 1) / maxH;
+        const std::uint64_t samplesY = (std::uint64_t(height) * c.vertical + maxV - 1) / maxV;
+        const std::uint64_t blocks = (samplesX + 7) / 8 * ((samplesY + 7) / 8);
+        const bool refinement = kind == AcScans::Refine && scan >= count;
+        if (kind == AcScans::Refine)
+            PutScanHeader(jpeg, {index + 1}, 1, 63, refinement ? 1 : 0, refinement ? 0 : 1);
+        else
+            PutScanHeader(jpeg, {index + 1}, 1, 63, 0, 0);
+        if (coding == JpegCoding::Arithmetic)
+            continue;
+        // Each run: the code bit 0, then 14 ones.
+        std::uint32_t bits = 0;
+        int held = 0;
+        const auto put = [&](int value, int length) {
+            bits = bits << length | std::uint32_t(value);
+            held += length;
+            while (held >= 8) {
+                const char byte = char((bits >> (held - 8)) & 0xFF);
+                jpeg += byte;
+                if (byte == '\xFF')
+                    jpeg += '\0';
+                held -= 8;
+            }
+        };
+        for (std::uint64_t done = 0; done < blocks; done += 32767)
+            put(0x3FFF, 15);
+        if (held > 0)
+            put((1 << (8 - held)) - 1, 8 - held); // filled with ones
+    }
     jpeg += "\xFF\xD9";
     return jpeg;
 }

@@ -8,19 +8,26 @@ namespace TestSupport
 {
 namespace
 {
-const char kCompare[] = R"(import datetime, math, plistlib, sys
+const char kCompare[] = R"(import datetime, math, plistlib, struct, sys
 def survives(v, mode):
     if isinstance(v, plistlib.UID) and mode == 2: return {'CF$UID': v.data}
     if isinstance(v, datetime.datetime) and mode: return v.replace(microsecond=0)
     if isinstance(v, dict): return {k: survives(x, mode) for k, x in v.items()}
     if isinstance(v, list): return [survives(x, mode) for x in v]
     return v
-def same(a, b):
+def same(a, b, bits):
     if type(a) is not type(b): return False
-    if isinstance(a, float): return a == b and math.copysign(1, a) == math.copysign(1, b) or a != a and b != b
-    if isinstance(a, dict): return sorted(a) == sorted(b) and all(same(a[k], b[k]) for k in a)
-    if isinstance(a, list): return len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
+    if isinstance(a, float):
+        if a != a and b != b: return not bits or struct.pack('>d', a) == struct.pack('>d', b)
+        return a == b and math.copysign(1, a) == math.copysign(1, b)
+    if isinstance(a, dict): return sorted(a) == sorted(b) and all(same(a[k], b[k], bits) for k in a)
+    if isinstance(a, list): return len(a) == len(b) and all(same(x, y, bits) for x, y in zip(a, b))
     return a == b
+def shown(v):
+    if isinstance(v, float) and v != v: return 'nan:' + struct.pack('>d', v).hex()
+    if isinstance(v, dict): return {k: shown(x) for k, x in v.items()}
+    if isinstance(v, list): return [shown(x) for x in v]
+    return v
 for line in sys.stdin:
     expected, actual, mode = line.rstrip('\n').split('\t')
     try:
@@ -28,7 +35,7 @@ for line in sys.stdin:
         got = plistlib.load(open(actual, 'rb'))
     except Exception as e:
         print('ERROR', type(e).__name__, str(e).replace('\n', ' ')); continue
-    print('SAME' if same(want, got) else 'DIFF %r %r' % (want, got))
+    print('SAME' if same(want, got, mode == '0') else 'DIFF %r %r' % (shown(want), shown(got)))
 )";
 }
 

@@ -17,7 +17,7 @@ bool RunPython(const std::string& script, const wxString& folder);
 // How much of a document a comparison expects to survive.
 enum class Survives
 {
-    All,          // every value, bit for bit: binary to binary
+    All,          // every value, bit for bit (a not-a-number too): binary to binary
     ThroughXml,   // a date to its whole second: through the XML form
     AsXmlFile,    // also a UID as the dictionary that stands for it: an XML file
 };

@@ -124,6 +124,31 @@ int Run(const wxString& command, std::string* errorOutput)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::string ControlCharactersIn(const std::string& text)
+{
+    std::string found;
+    auto note = [&found](unsigned code) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%02X", found.empty() ? "" : " ", code);
+        found += hex;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+            note(c);
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            note(next);
+            ++i;
+        } else if (c >= 0xC0) {
+            // The rest of a character that is no control character.
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+    return found;
+}
+
 int RunModal(wxDialog& dialog, const std::function<void()>& during)
 {
     DialogAnswerer& answerer = DialogAnswerer::Get();

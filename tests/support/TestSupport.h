@@ -60,6 +60,12 @@ wxString BuildDir();
 // error goes to `errorOutput` when given.
 int Run(const wxString& command, std::string* errorOutput = nullptr);
 
+// The control characters a terminal acts on in `text` (UTF-8, with or
+// without bytes that are no UTF-8): C0 but the line feed, DEL, and C1 -
+// U+0080 to U+009F, or such a byte on its own. Their codes in hexadecimal
+// ("1B 9B"); empty when there are none.
+std::string ControlCharactersIn(const std::string& text);
+
 // The user and group id of "nobody", the ordinary user tests run as.
 constexpr unsigned kOrdinaryUser = 65534;
 
