@@ -1,6 +1,8 @@
 #include "BinaryPlistWriter.h"
 
+#include "PlistLibrary.h"
 #include "PlistTreeCompare.h"
+#include "PlistXmlCheck.h"
 #include "XmlEncoding.h"
 
 #include <algorithm>
@@ -182,6 +184,29 @@ char* KeyTextViaXml(plist_t key, std::size_t* length)
     return copy;
 }
 
+// Where `node` lies, for a message: its keys and item places from the top,
+// as the XML writer says it. Found through the library's parent links, once
+// the writing failed.
+std::string WhereIs(plist_t node)
+{
+    std::vector<std::string> steps;
+    for (plist_t parent = plist_get_parent(node); parent; node = parent, parent = plist_get_parent(node)) {
+        std::string text;
+        if (plist_get_node_type(parent) != PLIST_DICT)
+            steps.push_back("item " + std::to_string(plist_array_get_item_index(node) + 1));
+        else if (const plist_t key = plist_dict_item_get_key(node); key && PlistTreeCompare::KeyText(key, text))
+            steps.push_back(PlistXmlCheck::Quoted(text));
+        else
+            steps.push_back("a key");
+    }
+    if (steps.empty())
+        return "At the top";
+    std::string where = "At ";
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        where += (step == steps.rbegin() ? "" : " / ") + *step;
+    return where;
+}
+
 // The objects written once however often they occur, found by open
 // addressing: no allocation per object and a constant time per lookup, where
 // the library's table of fixed size grows slower with the document.
@@ -273,6 +298,9 @@ public:
         uint64_t top = 0;
         return Visit(tree, &top) && Walk();
     }
+
+    // Why Collect failed, when it knows.
+    const std::string& Why() const { return m_why; }
 
     // The size of the whole file; Collect first.
     uint64_t Size()
@@ -438,7 +466,8 @@ private:
         case PLIST_STRING: {
             uint64_t length = 0;
             const char* bytes = plist_get_string_ptr(node, &length);
-            return AddText(bytes ? bytes : "", bytes ? static_cast<std::size_t>(length) : 0, false, index);
+            return AddText(bytes ? bytes : "", bytes ? static_cast<std::size_t>(length) : 0, false, index) ||
+                   NoUtf8(node, "string");
         }
         case PLIST_ARRAY:
         case PLIST_DICT: {
@@ -479,7 +508,7 @@ private:
             ++frame.next;
             uint64_t index = 0;
             if (dict && !AddKey(child, keyText, &index))
-                return false;
+                return NoUtf8(child, "key");
             if (dict)
                 m_refs[entry] = static_cast<uint32_t>(index);
             // May push a frame: `frame` is not used past here.
@@ -604,7 +633,14 @@ private:
         }
     }
 
+    bool NoUtf8(plist_t node, const char* what)
+    {
+        m_why = WhereIs(node) + ": the " + what + " holds bytes that are no UTF-8, which the binary form cannot hold.";
+        return false;
+    }
+
     const bool m_keysViaXml;
+    std::string m_why;
     std::vector<Object> m_objects;
     std::vector<uint32_t> m_refs; // the references of every container (fewer than 2^32 objects)
     std::vector<Frame> m_stack;
@@ -653,8 +689,10 @@ Output Write(plist_t tree, bool fromBinary)
         uint64_t size = 0;
         {
             Encoder encoder(zeroBytes);
-            if (!encoder.Collect(tree))
+            if (!encoder.Collect(tree)) {
+                out.why = encoder.Why();
                 return out;
+            }
             size = encoder.Size();
             // The library reads no more than 32-bit lengths.
             if (size > std::numeric_limits<uint32_t>::max())
@@ -664,9 +702,11 @@ Output Write(plist_t tree, bool fromBinary)
                 return out;
             encoder.Emit(bytes.get());
         }
-        plist_t raw = nullptr;
-        plist_from_bin(bytes.get(), static_cast<uint32_t>(size), &raw);
-        const PlistTree readBack(raw);
+        // Read as every file is read: UIDs past 32 bits, which the library
+        // refuses, come back whole.
+        const PlistLibrary::Document readBack =
+            PlistLibrary::Read(bytes.get(), static_cast<std::size_t>(size), &out.why);
+        const plist_t raw = readBack.Root();
         if (!readBack || !PlistTreeCompare::SameTree(tree, raw))
             return out;
         // The library's comparison of keys stops at a zero byte; their XML

@@ -37,6 +37,9 @@ struct Output
 {
     CBuffer bytes;
     std::size_t length = 0;
+    // Why there are no bytes, with where, when that is known: text whose
+    // bytes are no UTF-8.
+    std::string why;
 };
 Output Write(plist_t tree, bool fromBinary);
 }

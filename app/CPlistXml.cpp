@@ -4,7 +4,6 @@
 #include "FileNames.h"
 #include "FileWriter.h"
 #include "KeptValues.h"
-#include "PlistDepth.h"
 #include "PlistLibrary.h"
 #include "XmlPlistWriter.h"
 
@@ -54,6 +53,7 @@ Serialised Serialise(const PlistLibrary::Document& document, int format)
         BinaryPlistWriter::Output binary = BinaryPlistWriter::Write(document.Root(), document.fromBinary);
         out.binary = std::move(binary.bytes);
         out.length = out.binary ? binary.length : 0;
+        out.why = std::move(binary.why);
     }
     return out;
 }
@@ -97,6 +97,12 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messag
         return false;
     }
     return true;
+}
+
+// "Invalid plist.", then why on a line of its own when that is known.
+wxString InvalidPlist(const std::string& why)
+{
+    return why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why);
 }
 
 // "Can't save file, invalid plist:" and the path, then why on a line of its own.
@@ -156,7 +162,8 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, std::stri
     if (binary) {
         // The reader refuses a document nested too deep for the library's
         // stack, and one whose text it would cut.
-        read = PlistLibrary::Read(data, length);
+        std::string why;
+        read = PlistLibrary::Read(data, length, &why);
         // The tree holds every value now: a large one would otherwise be
         // held a third time while its text is written.
         if (owned)
@@ -164,7 +171,7 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, std::stri
         XmlPlistWriter::Output xml = XmlPlistWriter::Write(read, XmlPlistWriter::Purpose::Editor);
         if (!xml.Ok()) {
             // An empty text would look like a valid, empty document.
-            m_messages.Show("Invalid plist.");
+            m_messages.Show(InvalidPlist(why.empty() ? xml.why : why));
             return nullptr;
         }
         text = std::move(xml.text);
@@ -216,17 +223,13 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
     if (!ReadWholeFile(input, bytes, m_messages))
         return false;
     const bool binary = IsBinary(bytes.data(), bytes.size());
-    if (!PlistDepth::IsWithinLimit(bytes.data(), bytes.size())) {
-        m_messages.Show("Invalid plist.");
-        return false;
-    }
     // Fewer than 8 bytes are never a property list for a file.
     std::string why;
     PlistLibrary::Document document;
     if (binary || bytes.size() >= 8)
         document = PlistLibrary::Read(bytes.data(), bytes.size(), &why);
     if (!document) {
-        m_messages.Show(binary ? wxString("Invalid plist.") : InvalidPlist(output, why));
+        m_messages.Show(binary ? InvalidPlist(why) : InvalidPlist(output, why));
         return false;
     }
     // A command line waits for the program that reads a FIFO.
@@ -255,15 +258,14 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
     if (!IsBinary(xml, length))
         document = PlistLibrary::Read(xml, length, &why);
     if (!document) {
-        m_messages.Show(why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why));
+        m_messages.Show(InvalidPlist(why));
         return 0;
     }
     KeepValuesRead(document, xml, length, untouchedFront, untouchedBack);
     const Serialised out = Serialise(document, format);
     if (out.length == 0) {
         // A document the form cannot hold whole.
-        m_messages.Show(out.why.empty() ? wxString("Invalid plist.")
-                                        : "Invalid plist.\n" + wxString::FromUTF8(out.why));
+        m_messages.Show(InvalidPlist(out.why));
         return 0;
     }
     if (out.length > capacity) {

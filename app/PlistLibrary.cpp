@@ -1,5 +1,6 @@
 #include "PlistLibrary.h"
 
+#include "BinaryPlistCheck.h"
 #include "CNumericLocale.h"
 #include "PlistDepth.h"
 #include "PlistTreeCompare.h"
@@ -7,6 +8,7 @@
 #include "PlistZeroBytes.h"
 #include "XmlEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -16,56 +18,80 @@ namespace PlistLibrary
 {
 namespace
 {
-// Why a document nested deeper than the library's stack allows is refused.
-std::string TooDeep()
-{
-    return "Its arrays and dictionaries nest more than " + std::to_string(PlistDepth::kMaxDepth) + " deep.";
-}
-
-// Turns every dictionary that is the XML form of a UID into the UID, in
-// place: the library lets a node take another type, and an emptied
-// dictionary holds nothing that would be lost. Walked with the library's
-// iterators, linear in the tree whatever its depth.
-void RestoreUids(plist_t root)
+// Calls `change` on every node of the tree, top first, and walks into the
+// arrays and dictionaries it leaves as they are (it returns false for
+// them). With the library's iterators: linear in the tree whatever its
+// depth.
+template <typename Change>
+void ChangeNodes(plist_t root, Change change)
 {
     std::vector<PlistEntries> stack;
-    auto enter = [&stack](plist_t node) {
+    auto visit = [&stack, &change](plist_t node) {
+        if (change(node))
+            return;
         const plist_type type = plist_get_node_type(node);
         if (type == PLIST_DICT || type == PLIST_ARRAY)
             stack.emplace_back(node);
     };
-    uint64_t uid = 0;
-    if (PlistTreeCompare::IsUidDict(root, &uid)) {
-        plist_dict_remove_item(root, "CF$UID");
-        plist_set_uid_val(root, uid);
-        return;
-    }
-    enter(root);
+    visit(root);
     while (!stack.empty()) {
         const plist_t child = stack.back().Next();
-        if (!child) {
+        if (child)
+            visit(child);
+        else
             stack.pop_back();
-            continue;
-        }
-        if (PlistTreeCompare::IsUidDict(child, &uid)) {
-            plist_dict_remove_item(child, "CF$UID");
-            plist_set_uid_val(child, uid);
-            continue;
-        }
-        enter(child);
     }
 }
 
-Document ReadBinary(const char* data, std::size_t length)
+// Turns every dictionary that is the XML form of a UID into the UID, in
+// place: the library lets a node take another type, and an emptied
+// dictionary holds nothing that would be lost.
+void RestoreUids(plist_t root)
+{
+    ChangeNodes(root, [](plist_t node) {
+        uint64_t uid = 0;
+        if (!PlistTreeCompare::IsUidDict(node, &uid))
+            return false;
+        plist_dict_remove_item(node, "CF$UID");
+        plist_set_uid_val(node, uid);
+        return true;
+    });
+}
+
+// Gives each UID the library read as a placeholder its own number (pairs
+// sorted by placeholder).
+void RestoreWideUids(plist_t root, const std::vector<std::pair<uint64_t, uint64_t>>& uids)
+{
+    ChangeNodes(root, [&uids](plist_t node) {
+        if (plist_get_node_type(node) != PLIST_UID)
+            return false;
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        const auto at = std::lower_bound(uids.begin(), uids.end(), std::make_pair(value, uint64_t(0)));
+        if (at != uids.end() && at->first == value)
+            plist_set_uid_val(node, at->second);
+        return true;
+    });
+}
+
+// The library reads the bytes once the walk over them found nothing it
+// would misread, nor more than it should make of them.
+Document ReadBinary(const char* data, std::size_t length, std::string* why)
 {
     Document document;
     document.fromBinary = true;
-    // The reader would end such a text at its zero byte.
-    if (PlistZeroBytes::InBinaryText(data, length))
+    const BinaryPlistCheck::Result check = BinaryPlistCheck::Check(data, length);
+    if (check.Refused()) {
+        if (why)
+            *why = check.why;
         return document;
+    }
+    const std::string& bytes = check.forLibrary;
     plist_t raw = nullptr;
-    plist_from_bin(data, static_cast<uint32_t>(length), &raw);
+    plist_from_bin(bytes.empty() ? data : bytes.data(), static_cast<uint32_t>(length), &raw);
     document.tree.reset(raw);
+    if (raw && !check.uids.empty())
+        RestoreWideUids(raw, check.uids);
     document.zeroInKeys = raw && PlistZeroBytes::InBinaryUtf16Text(data, length);
     return document;
 }
@@ -88,7 +114,7 @@ Document ReadXml(const char* data, std::size_t length, std::string* why)
             return refuse("");
     }
     if (!PlistDepth::IsWithinLimit(data, length))
-        return refuse(TooDeep());
+        return refuse(PlistDepth::TooDeep());
     PlistXmlCheck::Edits edits;
     const PlistXmlCheck::Problem problem = PlistXmlCheck::Check(data, length, nullptr, &edits);
     if (problem.Found())
@@ -127,14 +153,8 @@ Document Read(const char* data, std::size_t length, std::string* why)
             why->clear();
         return Document();
     }
-    if (IsBinary(data, length)) {
-        if (!PlistDepth::IsWithinLimit(data, length)) {
-            if (why)
-                *why = TooDeep();
-            return Document();
-        }
-        return ReadBinary(data, length);
-    }
+    if (IsBinary(data, length))
+        return ReadBinary(data, length, why);
     return ReadXml(data, length, why);
 }
 

@@ -10,8 +10,12 @@
 //   whose only entry is "CF$UID" with an integer of 0 or more is the XML
 //   form of a UID, which the library reads back as a dictionary: it becomes
 //   the UID again, as the platform's own reader makes it.
-// - A binary list is read when it nests within the limit and its one-byte
-//   texts hold no zero byte (the library would end them there).
+// - A binary list is read once BinaryPlistCheck walked it: refused when it
+//   nests too deep, when the library would copy its shared objects into too
+//   many values, or would read a value as something else (a zero byte in
+//   one-byte text, half a surrogate pair, an integer beyond 64 bits); a UID
+//   past 32 bits and a negative integer of 16 bytes, which the library
+//   refuses or misreads but its tree holds, come out whole.
 // - The library runs in the "C" locale, whatever the user's.
 // The writers are BinaryPlistWriter and XmlPlistWriter.
 #include "PlistHandles.h"

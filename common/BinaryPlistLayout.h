@@ -46,6 +46,7 @@ public:
     }
 
     uint64_t Objects() const { return m_objects; }
+    unsigned RefSize() const { return m_refSize; }
     uint64_t Top() const { return m_top; }
     const unsigned char* Data() const { return m_data; }
     std::size_t Length() const { return m_length; }

@@ -1,6 +1,6 @@
 #include "PlistDepth.h"
 
-#include "BinaryPlistLayout.h"
+#include "BinaryPlistCheck.h"
 #include "XmlTagEnd.h"
 
 #include <algorithm>
@@ -14,8 +14,6 @@ namespace PlistDepth
 {
 namespace
 {
-using BinaryPlistLayout::BinaryPlist;
-
 constexpr std::size_t kTooDeep = kMaxDepth + 1;
 
 bool StartsWith(const char* at, const char* end, std::string_view text)
@@ -37,6 +35,11 @@ bool IsNameEnd(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
 }
 
+}
+
+std::string TooDeep()
+{
+    return "Its arrays and dictionaries nest more than " + std::to_string(kMaxDepth) + " deep.";
 }
 
 std::size_t OfXml(const char* data, std::size_t length)
@@ -93,69 +96,7 @@ std::size_t OfXml(const char* data, std::size_t length)
 
 std::size_t OfBinary(const char* data, std::size_t length)
 {
-    BinaryPlist plist(reinterpret_cast<const unsigned char*>(data), length);
-    if (!plist.ReadTrailer())
-        return 0;
-
-    // The height of every object reached so far, so an object that many
-    // containers share is measured once.
-    constexpr uint16_t kUnvisited = 0xFFFF;
-    constexpr uint16_t kOnPath = 0xFFFE;
-    static_assert(kMaxDepth < kOnPath, "heights must fit beside the markers");
-    std::vector<uint16_t> height;
-    try {
-        height.assign(static_cast<std::size_t>(plist.Objects()), kUnvisited);
-    } catch (const std::bad_alloc&) {
-        return kTooDeep;
-    }
-
-    struct Frame
-    {
-        uint64_t index;
-        std::size_t refs;
-        uint64_t count;
-        uint64_t next;
-        std::size_t tallest; // the tallest child so far
-    };
-    std::vector<Frame> path;
-    Frame top{plist.Top(), 0, 0, 0, 0};
-    if (!plist.Container(top.index, &top.refs, &top.count))
-        return 0;
-    height[top.index] = kOnPath;
-    path.push_back(top);
-    while (true) {
-        Frame& frame = path.back();
-        if (frame.next < frame.count) {
-            uint64_t child = 0;
-            if (!plist.Reference(frame.refs, frame.next++, &child))
-                continue;
-            const uint16_t known = height[child];
-            if (known == kOnPath)
-                return kTooDeep; // a cycle: endless nesting
-            if (known != kUnvisited) {
-                frame.tallest = std::max<std::size_t>(frame.tallest, known);
-                continue;
-            }
-            Frame inner{child, 0, 0, 0, 0};
-            if (!plist.Container(child, &inner.refs, &inner.count)) {
-                height[child] = 0;
-                continue;
-            }
-            if (path.size() + 1 > kMaxDepth)
-                return kTooDeep;
-            height[child] = kOnPath;
-            path.push_back(inner);
-            continue;
-        }
-        const std::size_t measured = frame.tallest + 1;
-        if (measured > kMaxDepth)
-            return kTooDeep;
-        height[frame.index] = static_cast<uint16_t>(measured);
-        path.pop_back();
-        if (path.empty())
-            return measured;
-        path.back().tallest = std::max(path.back().tallest, measured);
-    }
+    return BinaryPlistCheck::Check(data, length).depth;
 }
 
 bool IsWithinLimit(const char* data, std::size_t length)

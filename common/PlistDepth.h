@@ -6,12 +6,16 @@
 // stack: libplist's XML writer at about 29,000 levels). Every reader asks
 // here first and refuses a deeper document as invalid. Plain C++: no toolkit.
 #include <cstddef>
+#include <string>
 
 namespace PlistDepth
 {
 // The deepest nesting a document may have: far below where any walk fails,
 // far above what real documents use.
 constexpr std::size_t kMaxDepth = 2000;
+
+// Why a document nested deeper is refused, for the user.
+std::string TooDeep();
 
 // The nesting depth of XML property-list text: how many arrays and
 // dictionaries enclose its innermost value (a lone value has depth 0, an
@@ -24,9 +28,10 @@ constexpr std::size_t kMaxDepth = 2000;
 std::size_t OfXml(const char* data, std::size_t length);
 
 // The same for a binary property list ("bplist00"), followed through its
-// object references. A reference cycle counts as deeper than the limit. What
-// cannot be read (a damaged trailer or reference) counts as a value: the
-// library refuses it anyway.
+// object references (BinaryPlistCheck, which measures more on the way). A
+// reference cycle counts as deeper than the limit. What cannot be read (a
+// damaged trailer or reference) counts as a value: the library refuses it
+// anyway.
 std::size_t OfBinary(const char* data, std::size_t length);
 
 // True when a document in either form (binary when it begins with

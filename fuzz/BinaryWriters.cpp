@@ -4,6 +4,7 @@
 // one kept the document; ours refuses only text that is no UTF-8. The
 // comparisons go through the library's XML form of each tree, apart from the
 // comparison the writer itself makes.
+#include "BinaryPlistCheck.h"
 #include "BinaryPlistWriter.h"
 #include "FuzzEntries.h"
 #include "PlistDepth.h"
@@ -34,6 +35,10 @@ void CompareBinaryWriters(const std::uint8_t* data, std::size_t size)
         PlistZeroBytes::WouldBeLost(bytes, size))
         return;
     const bool fromBinary = plist_is_binary(bytes, static_cast<uint32_t>(size));
+    // What the library would copy into too many values, or read as something
+    // else, is refused before it reads it.
+    if (fromBinary && BinaryPlistCheck::Check(bytes, size).Refused())
+        return;
     plist_t raw = nullptr;
     plist_from_memory(bytes, static_cast<uint32_t>(size), &raw);
     const PlistTree tree(raw);

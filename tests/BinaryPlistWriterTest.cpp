@@ -4,6 +4,8 @@
 // and offsets, the objects it shares, text it must refuse or keep whole, and
 // the comparison that guards every save.
 #include "BinaryPlistWriter.h"
+#include "PlistLibrary.h"
+#include "PlistXmlCheck.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
 #include "PlistTreeCompare.h"
@@ -75,14 +77,6 @@ Trailer TrailerOf(const std::string& bytes)
     const std::size_t at = bytes.size() - 32;
     return {static_cast<unsigned char>(bytes[at + 6]), static_cast<unsigned char>(bytes[at + 7]),
             BigEndian(bytes, at + 8, 8), BigEndian(bytes, at + 16, 8), BigEndian(bytes, at + 24, 8)};
-}
-
-std::string Utf16Object(const std::u16string& text)
-{
-    std::string object(1, static_cast<char>(0x60 | text.size())); // fewer than 15 units
-    for (char16_t unit : text)
-        object += BigEndianBytes(unit, 2);
-    return object;
 }
 
 std::string DateObject(double seconds)
@@ -166,7 +160,7 @@ TEST(BinaryPlistWriter, EveryTypeComesBackAsTheLibraryReadsIt)
     plist_dict_set_item(Raw(tree), "extra", extra);
     ExpectReadsBackWhole(Raw(tree));
     // An integer the reader took from 16 bytes keeps them, whatever its value.
-    const PlistTree wide = FromBinary(HandMade({std::string("\xA1\x01", 2), WideInteger(5)}));
+    const PlistTree wide = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), Int16Object(0, 5)}));
     ASSERT_TRUE(wide);
     ExpectReadsBackWhole(Raw(wide));
     // The whole document as the top object of every kind, one at a time.
@@ -191,7 +185,7 @@ TEST(BinaryPlistWriter, DatesKeepEveryBitOfTheirSeconds)
     const double dates[] = {0, 10.5, -1.5, 1e-7, 3e9, -1e10, 123456.789, 7e-310, NAN, -0.0};
     for (double seconds : dates) {
         SCOPED_TRACE(seconds);
-        PlistTree tree = FromBinary(HandMade({std::string("\xA1\x01", 2), DateObject(seconds)}));
+        PlistTree tree = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), DateObject(seconds)}));
         ASSERT_TRUE(tree);
         const PlistTree back = FromBinary(Encoded(Raw(tree)));
         ASSERT_TRUE(back);
@@ -271,11 +265,17 @@ TEST(BinaryPlistWriter, SharesWhatTheLibrarySharesAndNoMore)
 
 TEST(BinaryPlistWriter, WhatTheReaderCannotHoldIsRefused)
 {
-    // The reader refuses a UID of 2^32 or more (the library's own writer
-    // writes it as 0).
+    // The library's reader refuses a UID of 2^32 or more (and its own writer
+    // writes it as 0), but its tree holds it: it is written, and read back
+    // whole as every file is read.
     PlistTree uids(plist_new_array());
     Append(Raw(uids), plist_new_uid(4294967296ull));
-    EXPECT_FALSE(BinaryPlistWriter::Write(Raw(uids), false).bytes);
+    Append(Raw(uids), plist_new_uid(UINT64_MAX));
+    const BinaryPlistWriter::Output wide = BinaryPlistWriter::Write(Raw(uids), false);
+    ASSERT_TRUE(wide.bytes);
+    const PlistLibrary::Document back = PlistLibrary::Read(wide.bytes.get(), wide.length);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(PlistTreeCompare::SameTree(Raw(uids), back.Root()));
 
     // The XML reader keeps a string's bytes as they are; the library's
     // reader would give other text back for each of these.
@@ -299,7 +299,12 @@ TEST(BinaryPlistWriter, WhatTheReaderCannotHoldIsRefused)
             ASSERT_TRUE(tree);
             std::string out;
             EXPECT_FALSE(BinaryPlistWriter::Encode(Raw(tree), false, out));
-            EXPECT_FALSE(BinaryPlistWriter::Write(Raw(tree), false).bytes);
+            const BinaryPlistWriter::Output refused = BinaryPlistWriter::Write(Raw(tree), false);
+            EXPECT_FALSE(refused.bytes);
+            const bool key = std::strstr(form, "<key>") != nullptr;
+            EXPECT_EQ(refused.why, (key ? "At " + PlistXmlCheck::Quoted(text) + ": the key"
+                                        : std::string("At item 1: the string")) +
+                                       " holds bytes that are no UTF-8, which the binary form cannot hold.");
         }
     }
 }
@@ -311,7 +316,7 @@ TEST(BinaryPlistWriter, TextHoldingZeroBytesComesBackWhole)
     const std::u16string aZeroB(u"a\0b", 3);
     const std::u16string eZeroZ(u"\u00E9\0z", 3);
     const std::u16string eZeroQ(u"\u00E9\0q", 3);
-    const std::string input = HandMade({
+    const std::string input = CraftedPlist({
         "\xD3\x01\x02\x03\x04\x05\x06",
         Utf16Object(aZeroB), Utf16Object(eZeroZ), Utf16Object(eZeroQ),
         Utf16Object(aZeroB), Utf16Object(eZeroZ), std::string("\x09", 1),
@@ -368,8 +373,8 @@ TEST(BinaryPlistWriter, SameTreeTellsEveryDifference)
         EXPECT_TRUE(PlistTreeCompare::SameTree(Raw(a), Raw(a2)));
     }
     // The width of an integer, which the XML form shows only from 2^63 on.
-    PlistTree narrow = FromBinary(HandMade({std::string("\xA1\x01", 2), std::string("\x10\x05", 2)}));
-    PlistTree wide = FromBinary(HandMade({std::string("\xA1\x01", 2), WideInteger(5)}));
+    PlistTree narrow = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), std::string("\x10\x05", 2)}));
+    PlistTree wide = FromBinary(CraftedPlist({std::string("\xA1\x01", 2), Int16Object(0, 5)}));
     ASSERT_TRUE(narrow && wide);
     EXPECT_FALSE(PlistTreeCompare::SameTree(Raw(narrow), Raw(wide)));
     // Fractions of a second, which the XML form drops.

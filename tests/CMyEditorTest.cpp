@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "KeyInput.h"
 #include "PlistFixtures.h"
+#include "Plistlib.h"
 
 #include <wx/filename.h>
 #include <wx/uiaction.h>
@@ -188,6 +189,36 @@ TEST_F(CMyEditorTest, UnreadableFileKeepsDocument)
         EXPECT_EQ(editor->GetFormat(), PLIST_FILE_XML);
         EXPECT_TRUE(editor->GetModify());
     }
+}
+
+TEST_F(CMyEditorTest, CraftedBinaryFilesOpenWholeOrSayWhyTheyCannot)
+{
+    // What opens shows each value as it is and saves it back as plistlib
+    // reads the file; what the library would change is not shown changed.
+    std::vector<PlistPair> pairs;
+    for (const CraftedCase& c : CraftedBinaryCases()) {
+        SCOPED_TRACE(c.name);
+        const wxString path = WriteXml(wxString::Format("crafted%zu.bplist", pairs.size()), c.bytes);
+        if (!c.why.empty()) {
+            ASSERT_TRUE(editor->LoadFile(WriteXml("before.plist")));
+            Dialogs().ExpectMessage(wxID_OK);
+            EXPECT_FALSE(editor->LoadFile(path));
+            EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\n" + wxString::FromUTF8(c.why));
+            EXPECT_EQ(Text(), kXml);
+            Dialogs().VerifyAndReset();
+            continue;
+        }
+        ASSERT_TRUE(editor->LoadFile(path));
+        EXPECT_NE(Text().find(c.xml), std::string::npos) << Text();
+        editor->DocumentEnd();
+        editor->AddText("\n");
+        ASSERT_TRUE(editor->Save());
+        pairs.push_back({WriteXml(path.AfterLast('/') + ".original", c.bytes), path, Survives::All});
+    }
+    const std::vector<std::string> verdicts = PlistlibCompare(pairs);
+    ASSERT_EQ(verdicts.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_EQ(verdicts[i], "SAME") << pairs[i].actual.utf8_string();
 }
 
 TEST_F(CMyEditorTest, LoadInReadOnlyModeReplacesTextAndStaysReadOnly)

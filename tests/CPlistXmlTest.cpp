@@ -82,7 +82,9 @@ TEST_F(CPlistXmlTest, LoadFileCases)
         {"empty file", "d.plist", "", false, "", 0, "File is empty."},
         {"corrupt binary", "e.plist", corrupt, false, "", PLIST_FILE_BINARY, "Invalid plist."},
         {"binary text the reader would cut", "f.plist", AsciiPlist(Bytes("a\0b"), false), false, "",
-         PLIST_FILE_BINARY, "Invalid plist."},
+         PLIST_FILE_BINARY,
+         "Invalid plist.\nAt item 1: the string \"a\\x00b\" holds a zero byte, where the property-list "
+         "library would end it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +107,22 @@ TEST_F(CPlistXmlTest, LoadFileCases)
         }
         Dialogs().VerifyAndReset();
     }
+}
+
+TEST_F(CPlistXmlTest, SharedObjectsAreRefusedOnOpenAndInTheNestedEditor)
+{
+    // 2^41 - 1 values once copied, from 200 bytes: the window program took
+    // all memory and crashed. A file and an embedded value alike say why.
+    const std::string shared = SharedArraysPlist(40);
+    const wxString why = "Invalid plist.\nIts shared arrays and dictionaries, copied for every reference to them, "
+                         "would make more than 1,000,000 values beyond the file's own, more than this program reads.";
+    WriteFile(dir.File("shared.plist"), shared);
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_EQ(converter.LoadFile(dir.File("shared.plist"), nullptr), nullptr);
+    EXPECT_EQ(Dialogs().LastMessage(), why);
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_EQ(converter.SetData(shared.data(), shared.size()), nullptr);
+    EXPECT_EQ(Dialogs().LastMessage(), why);
 }
 
 TEST_F(CPlistXmlTest, MissingFolderOrEmptyPathLoadNothingSilently)
@@ -314,6 +332,7 @@ TEST_F(CPlistXmlTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeTheLibrar
     // Past the limit the library would recurse until the stack overflows
     // (binary to XML at about 29,000 levels); 100,000 is the reported crash.
     const std::size_t limit = PlistDepth::kMaxDepth;
+    const wxString tooDeep = "Its arrays and dictionaries nest more than 2000 deep.";
     for (const std::size_t depth : {limit - 1, limit, limit + 1, std::size_t(100000)}) {
         const bool within = depth <= limit;
         const std::string xml = NestedArraysXml(static_cast<int>(depth));
@@ -331,7 +350,7 @@ TEST_F(CPlistXmlTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeTheLibrar
             if (!within && isBinary) {
                 Dialogs().ExpectMessage(wxID_OK);
                 EXPECT_EQ(converter.LoadFile(in, nullptr), nullptr);
-                EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+                EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\n" + tooDeep);
                 Dialogs().ExpectMessage(wxID_OK);
                 EXPECT_EQ(converter.SetData(input->data(), input->size()), nullptr);
             } else {
@@ -343,11 +362,12 @@ TEST_F(CPlistXmlTest, DocumentsNestedDeeperThanTheLimitAreRefusedBeforeTheLibrar
             if (!within) {
                 Dialogs().ExpectMessage(wxID_OK);
                 EXPECT_FALSE(converter.SaveFile(out, input->data(), input->size(), PLIST_FILE_XML));
-                EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + out +
-                                                       "\nIts arrays and dictionaries nest more than 2000 deep.");
+                EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + out + "\n" + tooDeep);
                 Dialogs().ExpectMessage(wxID_OK);
                 EXPECT_FALSE(converter.ConvertFile(in, out, PLIST_FILE_BINARY));
-                EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+                EXPECT_EQ(Dialogs().LastMessage(),
+                          (isBinary ? wxString("Invalid plist.") : "Can't save file, invalid plist:" + out) + "\n" +
+                              tooDeep);
                 EXPECT_EQ(ReadFile(out), "previous");
             } else {
                 EXPECT_TRUE(converter.SaveFile(out, input->data(), input->size(), PLIST_FILE_XML));

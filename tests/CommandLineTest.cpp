@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
+#include "Plistlib.h"
 #include "TestSupport.h"
 
 #include <wx/dir.h>
@@ -198,7 +199,9 @@ TEST_F(CommandLineRun, ZeroBytesTheReadersWouldLoseAreRefused)
         std::string input;
         std::string error;
     } cases[] = {
-        {"-x", AsciiPlist(Bytes("a\0b"), false), "Invalid plist.\n"},
+        {"-x", AsciiPlist(Bytes("a\0b"), false),
+         "Invalid plist.\nAt item 1: the string \"a\\x00b\" holds a zero byte, where the property-list library "
+         "would end it.\n"},
         {"-x", Bytes("<plist version=\"1.0\"><string>\xC3\xA9\0x</string></plist>"),
          "Can't save file, invalid plist:" + outName + "\nLine 1: a zero byte, which XML cannot hold.\n"},
         {"-b", Bytes("<plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>"),
@@ -213,6 +216,82 @@ TEST_F(CommandLineRun, ZeroBytesTheReadersWouldLoseAreRefused)
                   255);
         EXPECT_EQ(err, c.error);
         EXPECT_EQ(ReadFile(out), "previous contents");
+    }
+}
+
+TEST_F(CommandLineRun, CraftedBinaryFilesReadAsPlistlibReadsThemOrAreRefusedWithWhereAndWhy)
+{
+    const wxString out = dir.File("out.plist");
+    std::vector<PlistPair> pairs;
+    for (const CraftedCase& c : CraftedBinaryCases()) {
+        SCOPED_TRACE(c.name);
+        const wxString in = dir.File(wxString::Format("in%zu.plist", pairs.size()));
+        WriteFile(in, c.bytes);
+        for (const char* option : {"-x", "-b"}) {
+            SCOPED_TRACE(option);
+            const wxString output = in + option;
+            WriteFile(output, "previous contents");
+            std::string err;
+            const int status = RunHeadless(wxString(option) + " " + Quote(in) + " " + Quote(output), &err);
+            if (!c.why.empty()) {
+                EXPECT_EQ(status, 255);
+                EXPECT_EQ(err, "Invalid plist.\n" + c.why + "\n");
+                EXPECT_EQ(ReadFile(output), "previous contents");
+                continue;
+            }
+            EXPECT_EQ(status, 0) << err;
+            if (option[1] == 'x') {
+                EXPECT_NE(ReadFile(output).find(c.xml), std::string::npos) << ReadFile(output);
+            }
+            pairs.push_back({in, output, option[1] == 'x' ? Survives::AsXmlFile : Survives::All});
+        }
+    }
+    const std::vector<std::string> verdicts = PlistlibCompare(pairs);
+    ASSERT_EQ(verdicts.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_EQ(verdicts[i], "SAME") << pairs[i].actual.utf8_string();
+
+    // The binary form cannot hold one-byte text that is no UTF-8 (the XML
+    // form neither); both say where.
+    WriteFile(dir.File("latin.plist"), AsciiPlist("caf\xE9", false));
+    for (const char* option : {"-x", "-b"}) {
+        std::string err;
+        EXPECT_EQ(RunHeadless(wxString(option) + " " + Quote(dir.File("latin.plist")) + " " + Quote(out), &err), 255);
+        EXPECT_EQ(err, "Can't save file, invalid plist:" + out.utf8_string() + "\nAt item 1: the string holds bytes "
+                       "that are no UTF-8, which the " + (option[1] == 'x' ? "XML" : "binary") +
+                       " form cannot hold.\n");
+    }
+
+    // An XML UID past 32 bits is a UID in both forms, as the binary one is.
+    WriteFile(dir.File("uid.plist"), "<plist version=\"1.0\"><array><dict><key>CF$UID</key>"
+                                     "<integer>4294967296</integer></dict></array></plist>");
+    ASSERT_EQ(RunHeadless("-b " + Quote(dir.File("uid.plist")) + " " + Quote(out)), 0);
+    EXPECT_EQ(ReadFile(out), CraftedPlist({ContainerObject(0xA0, {1}), NumberObject(0x87, uint64_t(1) << 32, 8)}));
+}
+
+TEST_F(CommandLineRun, SharedObjectsAreRefusedBeforeTheyAreCopiedIntoMemory)
+{
+    // Arrays each holding the next one twice: 2^21 to 2^41 values once
+    // copied, from files of about 100 to 200 bytes. The library took all
+    // memory and crashed; in 300 MB they are refused at once.
+    const std::string why = "Its shared arrays and dictionaries, copied for every reference to them, would make "
+                            "more than 1,000,000 values beyond the file's own, more than this program reads.";
+#ifdef __SANITIZE_ADDRESS__
+    const std::string limit = ""; // the sanitizer reserves more address space than that by itself
+#else
+    const std::string limit = "prlimit --as=300000000 ";
+#endif
+    for (const int levels : {20, 22, 40}) {
+        SCOPED_TRACE(levels);
+        WriteFile(dir.File("shared.plist"), SharedArraysPlist(levels));
+        for (const char* option : {"-x", "-b"}) {
+            std::string err;
+            EXPECT_EQ(TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + limit + Quote(ProgramPath()) + " " +
+                              option + " " + Quote(dir.File("shared.plist")) + " " + Quote(dir.File("out.plist")),
+                          &err),
+                      255);
+            EXPECT_EQ(err, "Invalid plist.\n" + why + "\n");
+        }
     }
 }
 
@@ -407,7 +486,9 @@ TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)
             EXPECT_NE(ReadFile(dir.File("out.plist")).find("<string>core</string>"),
                       std::string::npos);
         } else {
-            EXPECT_EQ(err, "Invalid plist.\n");
+            const std::string first =
+                c.binary ? "Invalid plist." : "Can't save file, invalid plist:" + dir.File("out.plist").utf8_string();
+            EXPECT_EQ(err, first + "\nIts arrays and dictionaries nest more than 2000 deep.\n");
             EXPECT_EQ(ReadFile(dir.File("out.plist")), "previous contents");
         }
     }

@@ -9,6 +9,7 @@
 #include "PlistDepth.h"
 #include "PlistHandles.h"
 #include "PlistXmlCheck.h"
+#include "BinaryPlistCheck.h"
 #include "PlistZeroBytes.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
@@ -235,8 +236,9 @@ TEST_F(CorpusSweepWindows, ViewsShowWhatPlistutilReadsAndSayWhyTheyCannot)
         const std::string peer = PeerMeaning(input, peerDir);
         const std::string bytes = ReadFile(input);
         const bool binary = bytes.compare(0, 8, "bplist00") == 0;
-        // A binary file whose reader would cut a text is refused.
-        const bool refused = binary && PlistZeroBytes::InBinaryText(bytes.data(), bytes.size());
+        // A binary file whose text the reader would change is refused, and
+        // so is one it would take too much memory to read.
+        const bool refused = binary && BinaryPlistCheck::Check(bytes.data(), bytes.size()).Refused();
         watchdog.Start(input);
         Dialogs().AnswerOtherMessages(wxID_OK);
         frame->GetNotebook()->SetSelection(0);
@@ -257,7 +259,7 @@ TEST_F(CorpusSweepWindows, ViewsShowWhatPlistutilReadsAndSayWhyTheyCannot)
             // A binary file that does not read has no text to show.
             EXPECT_FALSE(opened);
             ASSERT_EQ(openMessages.size(), 1u);
-            EXPECT_EQ(openMessages[0].message, "Invalid plist.");
+            EXPECT_EQ(openMessages[0].message.BeforeFirst('\n'), "Invalid plist.");
             continue;
         }
         if (!opened)

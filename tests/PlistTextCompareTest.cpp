@@ -103,9 +103,9 @@ TEST(PlistTextCompare, WhatXmlCannotSpellMayDiffer)
 {
     // From the binary form: an integer of 16 bytes with a small value, a
     // dictionary holding a key twice, a date before 1970 with a fraction.
-    const std::string input = HandMade({
+    const std::string input = CraftedPlist({
         "\xA3\x01\x02\x04",
-        WideInteger(5),
+        Int16Object(0, 5),
         "\xD2\x03\x03\x05\x06",
         "\x51" "a",
         std::string("\x33\xC1\xCD\x27\xE4\x40\x40\x00\x00", 9), // -978307200.5: 1969-12-31T23:59:59.5Z

@@ -39,6 +39,11 @@ text = '<?xml version="1.0" encoding="%s"?>\n<plist version="1.0"><dict><key>nam
 open(out + '/utf8-bom.plist', 'wb').write(b'\xef\xbb\xbf' + (text % 'UTF-8').encode('utf-8'))
 open(out + '/utf16le.plist', 'wb').write(b'\xff\xfe' + (text % 'UTF-16').encode('utf-16-le'))
 open(out + '/utf16be.plist', 'wb').write(b'\xfe\xff' + (text % 'UTF-16').encode('utf-16-be'))
+many = '<?xml version="1.0" encoding="%s"?>\n<plist version="1.0"><array>' + '<string>a</string>' * 5000 + \
+       '</array></plist>\n'
+open(out + '/utf16le-5000.plist', 'wb').write(b'\xff\xfe' + (many % 'UTF-16').encode('utf-16-le'))
+open(out + '/utf32be-5000.plist', 'wb').write(b'\x00\x00\xfe\xff' + (many % 'UTF-32').encode('utf-32-be'))
+open(out + '/utf8-5000.plist', 'w').write(many % 'UTF-8') # plistlib reads no UTF-32: its twin
 open(out + '/latin1.plist', 'wb').write((text % 'ISO-8859-1').encode('latin-1'))
 open(out + '/cp1252.plist', 'wb').write((text % 'windows-1252').encode('cp1252'))
 open(out + '/unknown.plist', 'wb').write((text % 'x-no-such-encoding').encode('latin-1'))
@@ -80,7 +85,8 @@ protected:
 TEST_F(PlistTextForms, EveryDocumentGoesBothWaysAsPlistlibReadsIt)
 {
     const char* inputs[] = {"archive.bplist", "dates.bplist", "reals.bplist", "escape.bplist",
-                            "utf8-bom.plist", "utf16le.plist", "utf16be.plist", "latin1.plist",
+                            "utf8-bom.plist", "utf16le.plist", "utf16be.plist", "utf16le-5000.plist",
+                            "utf32be-5000.plist", "latin1.plist",
                             "cp1252.plist", "reals.plist", "forms.plist"};
     std::vector<wxString> environments = {""};
     const wxString comma = CommaLocale();
@@ -103,14 +109,15 @@ TEST_F(PlistTextForms, EveryDocumentGoesBothWaysAsPlistlibReadsIt)
             // Binary to binary keeps every value; through the XML form a date
             // keeps its whole second, and an XML file shows a UID as the
             // dictionary that stands for it.
-            pairs.push_back({dir.File(name), dir.File(name + ".b"), Survives::All});
+            const wxString expected = dir.File(name.rfind("utf32", 0) == 0 ? "utf8-5000.plist" : input);
+            pairs.push_back({expected, dir.File(name + ".b"), Survives::All});
             if (xmlCannot)
                 continue;
             EXPECT_EQ(Convert(env, "-b", name + ".x", name + ".xb", &err), 0) << err;
             EXPECT_EQ(Convert(env, "-x", name + ".b", name + ".bx", &err), 0) << err;
-            pairs.push_back({dir.File(name), dir.File(name + ".x"), Survives::AsXmlFile});
-            pairs.push_back({dir.File(name), dir.File(name + ".xb"), Survives::ThroughXml});
-            pairs.push_back({dir.File(name), dir.File(name + ".bx"), Survives::AsXmlFile});
+            pairs.push_back({expected, dir.File(name + ".x"), Survives::AsXmlFile});
+            pairs.push_back({expected, dir.File(name + ".xb"), Survives::ThroughXml});
+            pairs.push_back({expected, dir.File(name + ".bx"), Survives::AsXmlFile});
         }
         const std::vector<std::string> verdicts = PlistlibCompare(pairs);
         ASSERT_EQ(verdicts.size(), pairs.size());

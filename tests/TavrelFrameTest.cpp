@@ -384,7 +384,7 @@ TEST_F(TavrelFrameTest, DocumentsNestedTooDeepAreRefusedAndTheTextKept)
     const wxString deep = WriteXml("deep.bplist", BinaryPlistOf(NestedArraysXml(limit + 1)));
     Dialogs().ExpectMessage(wxID_OK);
     EXPECT_FALSE(frame->OpenFile(deep));
-    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts arrays and dictionaries nest more than 2000 deep.");
     EXPECT_EQ(frame->GetTitle(), open);
     EXPECT_EQ(Text(), kXml);
 
@@ -436,7 +436,8 @@ TEST_F(TavrelFrameTest, ZeroBytesTheReadersWouldLoseAreRefusedAndTheFileKept)
     editor->SetSavePoint();
     Dialogs().ExpectMessage(wxID_OK);
     EXPECT_FALSE(frame->OpenFile(ascii));
-    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nAt item 1: the string \"a\\x00b\" holds a zero byte, "
+                                       "where the property-list library would end it.");
     EXPECT_EQ(frame->GetTitle(), path);
 }
 

@@ -49,40 +49,96 @@ std::string Bytes(const char (&text)[N])
     return std::string(text, N - 1);
 }
 
-// A binary property list made byte by byte, as other writers make them: one
-// text object (its marker and bytes, fewer than 256 in all) as the only
+// `value` in `size` big-endian bytes.
+inline std::string BigEndianBytes(uint64_t value, unsigned size)
+{
+    std::string out;
+    for (unsigned i = size; i-- > 0;)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// A binary property list made object by object, as other writers make
+// them: each object's bytes (its marker first), the first one the top one,
+// references of one byte (fewer than 256 objects).
+inline std::string CraftedPlist(const std::vector<std::string>& objects)
+{
+    std::string out = "bplist00";
+    std::vector<std::size_t> offsets;
+    for (const std::string& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const std::size_t tableAt = out.size();
+    const unsigned offsetSize = tableAt < 0x100 ? 1 : tableAt < 0x10000 ? 2 : 4;
+    for (std::size_t offset : offsets)
+        out += BigEndianBytes(offset, offsetSize);
+    // The trailer: offset and reference sizes, the count, the top object,
+    // where the offsets stand.
+    return out + std::string(6, '\0') + static_cast<char>(offsetSize) + '\x01' +
+           BigEndianBytes(objects.size(), 8) + BigEndianBytes(0, 8) + BigEndianBytes(tableAt, 8);
+}
+
+// The object of a container: `marker` (0xA0 an array, 0xD0 a dictionary,
+// keys first) and fewer than 15 entries, references of one byte.
+inline std::string ContainerObject(unsigned marker, std::initializer_list<int> refs)
+{
+    const std::size_t entries = marker == 0xD0 ? refs.size() / 2 : refs.size();
+    std::string object(1, static_cast<char>(marker | entries));
+    for (int ref : refs)
+        object += static_cast<char>(ref);
+    return object;
+}
+
+// A text object in UTF-16, fewer than 15 units.
+inline std::string Utf16Object(const std::u16string& text)
+{
+    std::string object(1, static_cast<char>(0x60 | text.size()));
+    for (char16_t unit : text)
+        object += BigEndianBytes(unit, 2);
+    return object;
+}
+
+// An object of `marker` followed by `value` in `size` big-endian bytes (up
+// to 8; more are zero bytes before it).
+inline std::string NumberObject(unsigned marker, uint64_t value, unsigned size)
+{
+    std::string object(1, static_cast<char>(marker));
+    for (unsigned i = size; i-- > 0;)
+        object += static_cast<char>(i < 8 ? (value >> (8 * i)) & 0xFF : 0);
+    return object;
+}
+
+// An integer of 16 bytes: its high and low 8.
+inline std::string Int16Object(uint64_t high, uint64_t low)
+{
+    return NumberObject(0x14, high, 8) + NumberObject(0, low, 8).substr(1);
+}
+
+// `levels` arrays each holding the next one twice, the last a boolean:
+// 2^(levels + 1) - 1 values once every reference is copied.
+inline std::string SharedArraysPlist(int levels)
+{
+    std::vector<std::string> objects;
+    for (int i = 0; i < levels; ++i)
+        objects.push_back(ContainerObject(0xA0, {i + 1, i + 1}));
+    objects.push_back("\x09");
+    return CraftedPlist(objects);
+}
+
+// One text object (its marker and bytes, fewer than 256 in all) as the only
 // string of an array or as the key of a one-entry dictionary.
 inline std::string OneTextPlist(const std::string& textObject, bool asKey)
 {
-    std::string objects = asKey ? std::string("\xD1\x01\x02", 3) : std::string("\xA1\x01", 2);
-    const std::size_t textAt = 8 + objects.size();
-    objects += textObject;
-    const std::size_t valueAt = 8 + objects.size();
     if (asKey)
-        objects += "\x51x";
-    std::string out = "bplist00" + objects;
-    const std::size_t tableAt = out.size();
-    const std::size_t offsets[] = {8, textAt, valueAt};
-    const std::size_t count = asKey ? 3 : 2;
-    for (std::size_t i = 0; i < count; ++i)
-        out += std::string{static_cast<char>(offsets[i] >> 8), static_cast<char>(offsets[i] & 0xFF)};
-    std::string trailer(32, '\0');
-    trailer[6] = 2;                           // offset size
-    trailer[7] = 1;                           // reference size
-    trailer[15] = static_cast<char>(count);   // objects
-    trailer[31] = static_cast<char>(tableAt); // offset table (below 256)
-    return out + trailer;
+        return CraftedPlist({ContainerObject(0xD0, {1, 2}), textObject, "\x51x"});
+    return CraftedPlist({ContainerObject(0xA0, {1}), textObject});
 }
 
 // One text in UTF-16 (the library itself writes plain ASCII as ASCII).
 inline std::string Utf16Plist(const std::u16string& text, bool asKey)
 {
-    std::string object(1, static_cast<char>(0x60 | text.size())); // fewer than 15 units
-    for (char16_t unit : text) {
-        object += static_cast<char>(unit >> 8);
-        object += static_cast<char>(unit & 0xFF);
-    }
-    return OneTextPlist(object, asKey);
+    return OneTextPlist(Utf16Object(text), asKey);
 }
 
 // One text in the one-byte form, fewer than 15 bytes, zero bytes included
@@ -92,34 +148,65 @@ inline std::string AsciiPlist(const std::string& text, bool asKey)
     return OneTextPlist(static_cast<char>(0x50 | text.size()) + text, asKey);
 }
 
-inline std::string BigEndianBytes(uint64_t value, unsigned size)
-{
-    std::string out;
-    for (unsigned i = size; i-- > 0;)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return out;
 }
 
-// A binary property list made byte by byte from encoded objects (object 0
-// the top), with one-byte references and two-byte offsets.
-inline std::string HandMade(const std::vector<std::string>& objects)
+namespace TestSupport
 {
-    std::string out = "bplist00";
-    std::vector<std::size_t> offsets;
-    for (const std::string& object : objects) {
-        offsets.push_back(out.size());
-        out += object;
-    }
-    const std::size_t table = out.size();
-    for (std::size_t offset : offsets)
-        out += BigEndianBytes(offset, 2);
-    return out + std::string(6, '\0') + '\x02' + '\x01' + BigEndianBytes(objects.size(), 8) +
-           BigEndianBytes(0, 8) + BigEndianBytes(table, 8);
-}
+// Binary files whose values the library reads as something else, refuses, or
+// reads right only with help: what every reader makes of them. `why` is the
+// reason line of a refusal ("" when it reads); `xml` a piece of the XML form
+// of one that reads.
+struct CraftedCase
+{
+    const char* name;
+    std::string bytes;
+    std::string why;
+    std::string xml;
+};
 
-// An integer object of 16 bytes, as the library writes one of 2^63 or more.
-inline std::string WideInteger(uint64_t value)
+inline std::vector<CraftedCase> CraftedBinaryCases()
 {
-    return '\x14' + std::string(8, '\0') + BigEndianBytes(value, 8);
+    const uint64_t all = UINT64_MAX;
+    const std::string one = ContainerObject(0xA0, {1});
+    const std::string keyed = ContainerObject(0xD0, {1, 2});
+    const std::string beyond = ", outside what this program holds (-9223372036854775808 to 18446744073709551615).";
+    const std::string half = ", half of a UTF-16 surrogate pair without its other half, which is no character.";
+    return {
+        {"minus one in 16 bytes", CraftedPlist({one, Int16Object(all, all)}), "", "<integer>-1</integer>"},
+        {"-2^63 in 16 bytes", CraftedPlist({one, Int16Object(all, uint64_t(1) << 63)}), "",
+         "<integer>-9223372036854775808</integer>"},
+        {"2^64 - 1 in 16 bytes", CraftedPlist({one, Int16Object(0, all)}), "",
+         "<integer>18446744073709551615</integer>"},
+        {"2^64 + 5", CraftedPlist({one, Int16Object(1, 5)}), "At item 1: the integer 18446744073709551621" + beyond,
+         ""},
+        {"-2^64", CraftedPlist({keyed, "\x53" "big", Int16Object(all, 0)}),
+         "At \"big\": the integer -18446744073709551616" + beyond, ""},
+        {"-2^63 - 1", CraftedPlist({one, Int16Object(all, (uint64_t(1) << 63) - 1)}),
+         "At item 1: the integer -9223372036854775809" + beyond, ""},
+        // The placeholder the library reads for 2^32 must not be taken for
+        // the UID 0 beside it.
+        {"UIDs past 32 bits",
+         CraftedPlist({ContainerObject(0xA0, {1, 2, 3, 4}), NumberObject(0x80, 0, 1),
+                       NumberObject(0x87, uint64_t(1) << 32, 8), NumberObject(0x87, all, 8),
+                       NumberObject(0x83, 1, 4)}),
+         "",
+         "<dict>\n\t\t<key>CF$UID</key>\n\t\t<integer>0</integer>\n\t</dict>\n\t<dict>\n\t\t<key>CF$UID</key>\n\t\t"
+         "<integer>4294967296</integer>\n\t</dict>\n\t<dict>\n\t\t<key>CF$UID</key>\n\t\t"
+         "<integer>18446744073709551615</integer>\n\t</dict>\n\t<dict>\n\t\t<key>CF$UID</key>\n\t\t"
+         "<integer>1</integer>"},
+        {"a lone high surrogate", CraftedPlist({keyed, "\x54name", Utf16Object(u"A\xD800" u"B")}),
+         "At \"name\": the string \"A\\xED\\xA0\\x80B\" holds U+D800" + half, ""},
+        {"a lone low surrogate", Utf16Plist(u"A\xDC00" u"B", false),
+         "At item 1: the string \"A\\xED\\xB0\\x80B\" holds U+DC00" + half, ""},
+        {"a high surrogate at the end", Utf16Plist(u"A\xD800", false),
+         "At item 1: the string \"A\\xED\\xA0\\x80\" holds U+D800" + half, ""},
+        {"a reversed pair", Utf16Plist(u"\xDC00\xD800", false),
+         "At item 1: the string \"\\xED\\xB0\\x80\\xED\\xA0\\x80\" holds U+DC00" + half, ""},
+        {"a key with half a pair", Utf16Plist(u"k\xD800", true), "At \"k\\xED\\xA0\\x80\": the key holds U+D800" + half,
+         ""},
+        {"a whole pair", Utf16Plist(u"\xD83D\xDE00", false), "", "<string>\xF0\x9F\x98\x80</string>"},
+        {"a zero byte in one-byte text", AsciiPlist(Bytes("a\0b"), false),
+         "At item 1: the string \"a\\x00b\" holds a zero byte, where the property-list library would end it.", ""},
+    };
 }
 }
