@@ -104,17 +104,10 @@ Document ReadXml(const char* data, std::size_t length, std::string* why)
             *why = std::move(reason);
         return std::move(document);
     };
-    const XmlEncoding::Decoded decoded = XmlEncoding::ToUtf8(data, length);
-    if (!decoded.Ok())
-        return refuse(PlistXmlCheck::Describe(decoded.problem));
-    if (!decoded.same) {
-        data = decoded.text.data();
-        length = decoded.text.size();
-        if (!Fits(length))
-            return refuse("");
-    }
-    if (!PlistDepth::IsWithinLimit(data, length))
-        return refuse(PlistDepth::TooDeep());
+    std::string decoded;
+    std::string reason;
+    if (!PassesXmlGates(data, length, decoded, &reason))
+        return refuse(std::move(reason));
     PlistXmlCheck::Edits edits;
     const PlistXmlCheck::Problem problem = PlistXmlCheck::Check(data, length, nullptr, &edits);
     if (problem.Found())
@@ -144,6 +137,30 @@ bool Fits(std::size_t length)
 bool IsBinary(const char* data, std::size_t length)
 {
     return Fits(length) && plist_is_binary(data, static_cast<uint32_t>(length));
+}
+
+bool PassesXmlGates(const char*& data, std::size_t& length, std::string& decoded, std::string* why)
+{
+    auto refuse = [why](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    if (!Fits(length))
+        return refuse("");
+    XmlEncoding::Decoded text = XmlEncoding::ToUtf8(data, length);
+    if (!text.Ok())
+        return refuse(PlistXmlCheck::Describe(text.problem));
+    if (!text.same) {
+        decoded = std::move(text.text);
+        data = decoded.data();
+        length = decoded.size();
+        if (!Fits(length))
+            return refuse("");
+    }
+    if (!PlistDepth::IsWithinLimit(data, length))
+        return refuse(PlistDepth::TooDeep());
+    return true;
 }
 
 Document Read(const char* data, std::size_t length, std::string* why)

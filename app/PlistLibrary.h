@@ -30,6 +30,13 @@ bool Fits(std::size_t length);
 // True for the binary form ("bplist00").
 bool IsBinary(const char* data, std::size_t length);
 
+// The gates XML text passes before its values are read: a length the
+// library takes, the text made UTF-8 (`decoded` holds a text in another
+// encoding, and `data` and `length` then point into it), and the depth
+// limit. False, with `why` saying so when it is given, when the text stops
+// at one of them.
+bool PassesXmlGates(const char*& data, std::size_t& length, std::string& decoded, std::string* why);
+
 // A document as the library holds it, with what its writers need to know
 // of where it came from.
 struct Document

@@ -1,10 +1,8 @@
 #include "PlistTextCompare.h"
 
-#include "PlistDepth.h"
 #include "PlistLibrary.h"
 #include "PlistTreeCompare.h"
 #include "PlistXmlCheck.h"
-#include "XmlEncoding.h"
 
 #include <cmath>
 #include <cstdint>
@@ -166,11 +164,13 @@ private:
 
 bool SameDocument(plist_t tree, const char* text, std::size_t length, bool zeroInKeys)
 {
-    if (!tree || !PlistLibrary::Fits(length) || PlistLibrary::IsBinary(text, length))
+    if (!tree || PlistLibrary::IsBinary(text, length))
         return false;
-    // Written as UTF-8 and declared so: read as it is.
-    const XmlEncoding::Decoded decoded = XmlEncoding::ToUtf8(text, length);
-    if (!decoded.Ok() || !decoded.same || !PlistDepth::IsWithinLimit(text, length))
+    // Written as UTF-8 and declared so: read as it is, through the gates the
+    // reader puts every text through.
+    const char* const written = text;
+    std::string decoded;
+    if (!PlistLibrary::PassesXmlGates(text, length, decoded, nullptr) || text != written)
         return false;
     Matcher matcher(tree, zeroInKeys);
     const PlistXmlCheck::Problem problem =
