@@ -138,22 +138,28 @@ private:
         children.reserve(dict ? plist_dict_get_size(container) : plist_array_get_size(container));
         ++at;
         for (;;) {
-            char* key = nullptr;
-            const plist_t value = entries.Next(dict && !zeroInKeys ? &key : nullptr);
-            if (!value) {
-                std::free(key);
+            Child child{std::string(), nullptr, at};
+            child.value = NextEntry(entries, dict, zeroInKeys, child.key);
+            if (!child.value)
                 break;
-            }
-            Child child{std::string(), value, at};
-            if (dict && zeroInKeys)
-                PlistTreeCompare::KeyText(plist_dict_item_get_key(value), child.key);
-            else if (key)
-                child.key = key;
-            std::free(key);
-            at += ElementsOf(value, zeroInKeys);
+            at += ElementsOf(child.value, zeroInKeys);
             children.push_back(std::move(child));
         }
         return children;
+    }
+
+    // The next entry of a container, and in a dictionary its key (read
+    // whole when a key may hold a zero character); null after the last.
+    static plist_t NextEntry(PlistEntries& entries, bool dict, bool zeroInKeys, std::string& keyText)
+    {
+        char* key = nullptr;
+        const plist_t value = entries.Next(dict && !zeroInKeys ? &key : nullptr);
+        if (value && dict && zeroInKeys)
+            PlistTreeCompare::KeyText(plist_dict_item_get_key(value), keyText);
+        else if (value && key)
+            keyText = key;
+        std::free(key);
+        return value;
     }
 
     // How many value elements a node is in XML text: a UID is a dictionary
@@ -196,19 +202,8 @@ private:
             PlistEntries entries(node);
             const bool dict = entries.IsDict();
             std::string keyText;
-            for (;;) {
-                char* key = nullptr;
-                const plist_t value = entries.Next(dict && !zeroInKeys ? &key : nullptr);
-                if (!value) {
-                    std::free(key);
-                    break;
-                }
-                if (dict && zeroInKeys)
-                    PlistTreeCompare::KeyText(plist_dict_item_get_key(value), keyText);
-                const uint64_t keyHash = !dict ? 0 : key ? HashOf(key) : HashOf(keyText);
-                std::free(key);
-                look = Mix(Mix(look, keyHash), LookOf(value, zeroInKeys));
-            }
+            while (const plist_t value = NextEntry(entries, dict, zeroInKeys, keyText))
+                look = Mix(Mix(look, dict ? HashOf(keyText) : 0), LookOf(value, zeroInKeys));
             m_looks.emplace(node, look);
             return look;
         }
