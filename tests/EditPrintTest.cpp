@@ -222,6 +222,25 @@ protected:
                 return bar->GetPrintPreview();
         return nullptr;
     }
+    // The preview the command opened, its toolkit preview and our printout;
+    // null from the first one missing on.
+    struct ShownPreview
+    {
+        wxFrame* frame = nullptr;
+        wxPrintPreviewBase* preview = nullptr;
+        EditPrint* printout = nullptr;
+    };
+    ShownPreview OpenPreview()
+    {
+        Command(wxID_PREVIEW);
+        ShownPreview shown;
+        shown.frame = FindPreview();
+        if (shown.frame)
+            shown.preview = PreviewOf(shown.frame);
+        if (shown.preview)
+            shown.printout = dynamic_cast<EditPrint*>(shown.preview->GetPrintout());
+        return shown;
+    }
     // The sheet the preview window shows, as it paints it.
     static wxImage ShownSheet(wxPrintPreviewBase* preview)
     {
@@ -276,19 +295,16 @@ TEST_F(PrintCommandsTest, PreviewLaysOutThePaperAndOrientationOfThePrintSettings
     g_printData->SetPaperId(wxPAPER_A5);
     g_printData->SetOrientation(wxLANDSCAPE);
     window->GetEditor()->SetTextRaw(SamplePlistXml().c_str());
-    Command(wxID_PREVIEW);
-    wxFrame* frame = FindPreview();
-    ASSERT_NE(frame, nullptr);
-    wxPrintPreviewBase* preview = PreviewOf(frame);
-    ASSERT_NE(preview, nullptr);
-    auto* printout = dynamic_cast<EditPrint*>(preview->GetPrintout());
-    ASSERT_NE(printout, nullptr);
+    const ShownPreview shown = OpenPreview();
+    ASSERT_NE(shown.frame, nullptr);
+    ASSERT_NE(shown.preview, nullptr);
+    ASSERT_NE(shown.printout, nullptr);
     int ppiX = 0, ppiY = 0;
-    printout->GetPPIScreen(&ppiX, &ppiY);
+    shown.printout->GetPPIScreen(&ppiX, &ppiY);
     const int width = static_cast<int>(ppiX * 210 / 25.4);
     const int height = static_cast<int>(ppiY * 148 / 25.4);
-    EXPECT_EQ(printout->PaperRect(), wxRect(0, 0, width, height));
-    frame->Close();
+    EXPECT_EQ(shown.printout->PaperRect(), wxRect(0, 0, width, height));
+    shown.frame->Close();
     Pump();
 }
 
@@ -327,17 +343,14 @@ TEST_F(PrintCommandsTest, PreviewDrawsTheFirstPageWhenTheLayoutShowedItsProgress
                     .utf8_string();
     text += "</dict>\n</plist>\n";
     window->GetEditor()->SetTextRaw(text.c_str());
-    Command(wxID_PREVIEW);
-    wxFrame* frame = FindPreview();
-    ASSERT_NE(frame, nullptr);
-    wxPrintPreviewBase* preview = PreviewOf(frame);
-    ASSERT_NE(preview, nullptr);
-    auto* printout = dynamic_cast<EditPrint*>(preview->GetPrintout());
-    ASSERT_NE(printout, nullptr);
-    ASSERT_GT(printout->Progress().WindowsShown(), 0) << "laid out without a progress window";
-    EXPECT_EQ(preview->GetCurrentPage(), 1);
-    EXPECT_GT(InkOn(ShownSheet(preview)), 1000) << "the first page is blank";
-    frame->Close();
+    const ShownPreview shown = OpenPreview();
+    ASSERT_NE(shown.frame, nullptr);
+    ASSERT_NE(shown.preview, nullptr);
+    ASSERT_NE(shown.printout, nullptr);
+    ASSERT_GT(shown.printout->Progress().WindowsShown(), 0) << "laid out without a progress window";
+    EXPECT_EQ(shown.preview->GetCurrentPage(), 1);
+    EXPECT_GT(InkOn(ShownSheet(shown.preview)), 1000) << "the first page is blank";
+    shown.frame->Close();
     Pump();
 }
 
@@ -355,12 +368,10 @@ TEST_F(PrintCommandsTest, PreviewDrawsAPaperWithoutANameInItsOwnShape)
         SCOPED_TRACE(testing::Message() << paper.x << " x " << paper.y << " mm");
         g_printData->SetPaperId(wxPAPER_NONE);
         g_printData->SetPaperSize(paper);
-        Command(wxID_PREVIEW);
-        wxFrame* frame = FindPreview();
-        ASSERT_NE(frame, nullptr);
-        wxPrintPreviewBase* preview = PreviewOf(frame);
-        ASSERT_NE(preview, nullptr);
-        const wxImage sheet = ShownSheet(preview);
+        const ShownPreview shown = OpenPreview();
+        ASSERT_NE(shown.frame, nullptr);
+        ASSERT_NE(shown.preview, nullptr);
+        const wxImage sheet = ShownSheet(shown.preview);
         EXPECT_NEAR(double(sheet.GetWidth()) / sheet.GetHeight(), double(paper.x) / paper.y, 0.01);
         // The text fills the sheet's width, up to its margins.
         int right = 0;
@@ -369,7 +380,7 @@ TEST_F(PrintCommandsTest, PreviewDrawsAPaperWithoutANameInItsOwnShape)
                 if (sheet.GetRed(x, y) + sheet.GetGreen(x, y) + sheet.GetBlue(x, y) < 384)
                     right = std::max(right, x);
         EXPECT_GT(right, sheet.GetWidth() * (paper.x - 30) / paper.x);
-        frame->Close();
+        shown.frame->Close();
         Pump();
     }
 }
