@@ -210,6 +210,15 @@ private:
                     Take(frame.inside, Scalar(child));
                     continue;
                 }
+                // Every reference walked is a value the library makes: many
+                // objects sharing one container's bytes would otherwise have
+                // them walked once each, in time growing with the square of
+                // the file, before the count refused them.
+                m_walked = Add(m_walked, inner.count);
+                if (m_walked > kMaxValues) {
+                    m_values = m_spelled = m_walked;
+                    return 0;
+                }
                 if (m_path.size() + 1 > PlistDepth::kMaxDepth)
                     return kTooDeep;
                 m_state[child] = kOnPath;
@@ -447,6 +456,12 @@ private:
         for (const Change& change : m_patches)
             changed.emplace_back(change.offset, End(change.offset));
         std::sort(changed.begin(), changed.end());
+        // The offset table and the trailer are read too: a change reaching
+        // them would send the library to objects this walk never met.
+        const std::size_t table = std::min(m_plist.TableOffset(), m_plist.Length() - 32);
+        for (const auto& [from, to] : changed)
+            if (to > table)
+                return true;
         for (uint64_t index = 0; index < m_state.size(); ++index) {
             std::size_t offset = 0;
             if (m_state[index] == kUnvisited || !m_plist.ObjectAt(index, &offset))
@@ -501,6 +516,7 @@ private:
     // each other, counted once for each container.
     uint64_t m_spelled = 1;
     uint64_t m_looked = 0;
+    uint64_t m_walked = 0;
     std::string m_problem;
     std::vector<Change> m_patches;
     std::vector<uint64_t> m_smallUids;

@@ -50,6 +50,9 @@ public:
     uint64_t Top() const { return m_top; }
     const unsigned char* Data() const { return m_data; }
     std::size_t Length() const { return m_length; }
+    // Where the offset table starts; it and the trailer run from there on,
+    // whatever lies between them.
+    std::size_t TableOffset() const { return static_cast<std::size_t>(m_table - m_data); }
 
     // Where object `index` (below Objects()) starts: the offset of its
     // marker byte; false when the table points outside the bytes.

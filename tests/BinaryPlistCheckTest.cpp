@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -27,6 +28,27 @@ std::string ManyReferences(uint64_t count, const std::string& target)
     array += static_cast<char>(count & 0xFF);
     array.append(count, '\x01');
     return CraftedPlist({array, target});
+}
+
+// `containers` objects (below 251) whose table entries all point at the
+// bytes of one array of `references` references to a `true`, under a top
+// array of them: each is an array of its own to the library.
+std::string ArraysSharingTheirBytes(unsigned containers, uint32_t references)
+{
+    std::string bytes = "bplist00";
+    std::vector<std::size_t> offsets{bytes.size()};
+    bytes += "\xAF\x11" + BigEndianBytes(containers, 2);
+    for (unsigned i = 1; i <= containers; ++i)
+        bytes += static_cast<char>(i);
+    offsets.insert(offsets.end(), containers, bytes.size());
+    bytes += "\xAF\x12" + BigEndianBytes(references, 4) + std::string(references, static_cast<char>(containers + 1));
+    offsets.push_back(bytes.size());
+    bytes += '\x09';
+    const std::size_t table = bytes.size();
+    for (std::size_t offset : offsets)
+        bytes += BigEndianBytes(offset, 4);
+    return bytes + std::string(6, '\0') + '\x04' + '\x01' + BigEndianBytes(offsets.size(), 8) +
+           BigEndianBytes(0, 8) + BigEndianBytes(table, 8);
 }
 
 // A data object of `size` bytes (below 2^32).
@@ -60,6 +82,10 @@ TEST(BinaryPlistCheck, SharedObjectsAreCountedOnceAndRefusedWhereTheirCopiesWoul
         {"a string shared 60,000 times", ManyReferences(60000, "\x53" "abc"), "", true},
         {"1 MB of data shared 500 times", ManyReferences(500, DataObject(1 << 20)), "", false},
         {"1 MB of data shared 2,000 times", ManyReferences(2000, DataObject(1 << 20)), text, true},
+        // Refused as the references are walked: walking each sharer's
+        // references took time growing with the square of the file.
+        {"250 arrays sharing the bytes of one of 50,000 references", ArraysSharingTheirBytes(250, 50000),
+         "It holds more than 10,000,000 values, more than this program reads.", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,4 +147,28 @@ TEST(BinaryPlistCheck, AValueHandedOverInAnotherFormSharesNoBytesWithAnother)
     const BinaryPlistCheck::Result result = BinaryPlistCheck::Check(bytes.data(), bytes.size());
     EXPECT_EQ(result.why, "Its objects overlap a value that this program hands to the property-list library in "
                           "another form.");
+}
+
+TEST(BinaryPlistCheck, AValueHandedOverInAnotherFormLeavesTheOffsetTableAlone)
+{
+    // The offset table starts inside a 16-byte -2^63 + ..., whose high
+    // bytes are its entries (all 0xFF, so every object is that integer) and
+    // whose low ones, handed to the library as 8 bytes, would name other
+    // objects: an array of an integer beyond 64 bits, half a surrogate pair
+    // and a zero byte in one-byte text, none of which this walk met.
+    std::string bytes = "bplist00";
+    bytes.resize(255, '\0');
+    auto put = [&bytes](std::size_t at, const std::string& object) { bytes.replace(at, object.size(), object); };
+    put(0x10, ContainerObject(0xA0, {2, 3, 4}));
+    put(0x20, Int16Object(1, 5));
+    put(0x40, Utf16Object(u"\xD800"));
+    put(0x50, Bytes("\x53" "a\0b"));
+    put(0x60, "\x08");
+    bytes += Int16Object(UINT64_MAX, 0x8010204050606060);
+    bytes += std::string(6, '\0') + '\x01' + '\x01' + BigEndianBytes(16, 8) + BigEndianBytes(1, 8) +
+             BigEndianBytes(256, 8);
+    const BinaryPlistCheck::Result result = BinaryPlistCheck::Check(bytes.data(), bytes.size());
+    EXPECT_EQ(result.why, "Its objects overlap a value that this program hands to the property-list library in "
+                          "another form.");
+    EXPECT_FALSE(PlistLibrary::Read(bytes.data(), bytes.size()));
 }
