@@ -542,6 +542,22 @@ TEST_F(CMyTreeListTest, LongDataIsHeldOnceAndWrittenAsTheSameBase64)
     }
 }
 
+TEST_F(CMyTreeListTest, LongDataInsideAnotherValueReachesNoOtherValue)
+{
+    // A data element inside another value is no value of its own: the
+    // outer element is settled as one text, and the bytes of the inner one
+    // are held for no row; the empty strings after it stay empty.
+    std::string bytes(3 * kSetAsideFrom, '\x5A');
+    std::string base64(bytes.size() / 3 * 4 + 4, '\0');
+    base64.resize(Base64Encode(base64.data(), base64.size(), bytes.data(), bytes.size()));
+    Load(Plist("<array>\n<data><data>" + base64 + "</data></data>\n<string></string>\n<string></string>\n"
+               "</array>"));
+    EXPECT_EQ(tree->m_dataArray.GetCount(), 0u);
+    const std::string written = tree->DocumentText();
+    EXPECT_NE(written.find("<string></string>\n    <string></string>"), std::string::npos) << written;
+    EXPECT_EQ(written.find(base64.substr(0, 8)), std::string::npos) << written;
+}
+
 TEST(XmlWriteTest, WritesWhatTheToolkitWritesButCarriageReturnsAsReferences)
 {
     // Each document read as the List View reads it, then written by the

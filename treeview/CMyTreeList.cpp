@@ -166,6 +166,12 @@ bool CMyTreeList::LoadDocument(const char* text, size_t length)
     const auto take = [this](wxXmlNode* node, const std::string& base64) {
         if (node->GetParent()->GetName() != wxS("data"))
             return false;
+        // Only a data value of the document: one inside a key or another
+        // value is merged into that element's text, and its node deleted.
+        for (const wxXmlNode* up = node->GetParent()->GetParent(); up; up = up->GetParent())
+            if (up->GetType() == wxXML_ELEMENT_NODE && up->GetName() != wxS("array") &&
+                up->GetName() != wxS("dict") && up->GetName() != wxS("plist"))
+                return false;
         wxMemoryBuffer bytes =
             Base64DecodeToBuffer(base64.data(), base64.size(), BASE64_DECODE_SKIP_WS);
         if (bytes.GetDataLen() == 0 ||
