@@ -3,6 +3,7 @@
 #include "BinaryPlistLayout.h"
 #include "PlistDepth.h"
 #include "PlistXmlCheck.h"
+#include "PlistXmlValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,21 +68,7 @@ std::string Utf8Of(const unsigned char* units, std::size_t count)
                 ++i;
             }
         }
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (code >> 18));
-            text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        PlistXmlCheck::Values::AppendUtf8(text, code);
     }
     return text;
 }

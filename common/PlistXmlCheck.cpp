@@ -19,31 +19,12 @@ namespace PlistXmlCheck
 namespace
 {
 using Kind = Value::Kind;
+using Values::AppendUtf8;
 using Values::HexDigit;
 using Values::IsBlank;
 using Values::IsDigit;
 using Values::IsSpace;
 using Values::Trimmed;
-
-// The bytes of a character in UTF-8.
-void AppendUtf8(std::string& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Appends `text` with its line ends read as XML reads them.
 void AppendLines(std::string& out, std::string_view text)

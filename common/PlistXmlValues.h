@@ -4,6 +4,7 @@
 // shares with the walk over the elements. Part of PlistXmlCheck.
 #include "PlistXmlCheck.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ inline bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// Appends the bytes of character `c` in UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t c);
 
 inline int HexDigit(char c)
 {
