@@ -251,18 +251,14 @@ private:
     // places from the top.
     std::string Where() const
     {
-        if (m_stack.empty())
-            return "At the top";
-        std::string where = "At ";
+        PlistXmlCheck::Where where;
         for (const Frame& frame : m_stack) {
-            if (&frame != &m_stack.front())
-                where += " / ";
             if (frame.entries.IsDict())
-                where += PlistXmlCheck::Quoted(frame.key);
+                where.Key(frame.key);
             else
-                where += "item " + std::to_string(frame.count);
+                where.Item(frame.count);
         }
-        return where;
+        return where.Text();
     }
 
     // Text of a string or key, escaped as XML needs it.
@@ -452,10 +448,8 @@ Output Write(const PlistLibrary::Document& document, Purpose purpose)
             // What is written is what the next reader gets: read it as it
             // will be, and look for the same document.
             if (!PlistTextCompare::SameDocument(document.Root(), out.text.data(), out.text.size(),
-                                                document.zeroInKeys)) {
+                                                document.zeroInKeys, &out.why))
                 out.text.clear();
-                out.why = "Its XML form does not read back as the same document.";
-            }
         }
     } catch (const std::bad_alloc&) {
         out = Output();
