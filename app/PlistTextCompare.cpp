@@ -77,8 +77,8 @@ private:
                 const bool uid = top.ReadsAsUid();
                 m_stack.pop_back();
                 if (uid)
-                    return Refuse(": a dictionary whose only key is \"CF$UID\" with an integer, which reads "
-                                  "back from the XML form as a UID.");
+                    return Refuse(": a dictionary whose only key is \"CF$UID\" with an integer, which the XML "
+                                  "form cannot hold: it reads back as a UID.");
                 return true;
             }
             ++top.count;

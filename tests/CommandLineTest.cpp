@@ -366,8 +366,8 @@ TEST_F(CommandLineRun, ValidXmlIsReadAndRefusalsSayExactlyWhy)
     // reads it, both ways; what is refused says why on a line of its own.
     const std::string declaration = "<?xml version=\"1.0\"?>\n";
     const std::string uidKey = "\x56" "CF$UID";
-    const std::string uid = ": a dictionary whose only key is \"CF$UID\" with an integer, which reads back from "
-                            "the XML form as a UID.";
+    const std::string uid = ": a dictionary whose only key is \"CF$UID\" with an integer, which the XML form "
+                            "cannot hold: it reads back as a UID.";
     const struct
     {
         const char* what;

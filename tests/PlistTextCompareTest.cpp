@@ -152,8 +152,8 @@ TEST(PlistTextCompare, ADictionaryThatReadsBackAsAUidIsNoXmlFile)
     // XML form as a UID: refused, saying where. Any other stays a dictionary.
     const std::string uidKey = "\x56" "CF$UID";
     const std::string three = NumberObject(0x10, 3, 1);
-    const std::string refused = ": a dictionary whose only key is \"CF$UID\" with an integer, which reads back "
-                                "from the XML form as a UID.";
+    const std::string refused = ": a dictionary whose only key is \"CF$UID\" with an integer, which the XML "
+                                "form cannot hold: it reads back as a UID.";
     const struct
     {
         const char* what;
