@@ -104,14 +104,7 @@ private:
     // Says what is wrong where the text stands now.
     bool Refuse(const std::string& what)
     {
-        PlistXmlCheck::Where where;
-        for (const Level& level : m_stack) {
-            if (level.entries.IsDict())
-                where.Key(level.key);
-            else
-                where.Item(level.count);
-        }
-        m_why = where.Text() + what;
+        m_why = WhereOf(m_stack) + what;
         return false;
     }
 
