@@ -2,7 +2,6 @@
 
 #include "ElementAlignment.h"
 #include "PlistTreeCompare.h"
-#include "XmlTagEnd.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -65,12 +64,6 @@ TextElements CountElements(const TextEdits& edits)
         }
         if (rest.substr(0, 2) == "<?") {
             at = skipTo(at + 2, "?>");
-            continue;
-        }
-        if (rest.substr(0, 2) == "<!") {
-            // A document type's subset may quote element tags.
-            const char* close = XmlDeclarationEnd(edits.text + at + 2, edits.text + edits.length).close;
-            at = static_cast<std::size_t>(close - edits.text) + 1;
             continue;
         }
         const std::size_t start = at++;
