@@ -58,6 +58,19 @@ Serialised Serialise(const PlistLibrary::Document& document, int format)
     return out;
 }
 
+// The document of a file's bytes, or none and why. Fewer than 8 bytes are
+// never a property list for a file (the library's readers take none): what
+// the check finds wrong in them is said first.
+PlistLibrary::Document ReadFileBytes(const char* data, std::size_t length, std::string& why)
+{
+    PlistLibrary::Document document = PlistLibrary::Read(data, length, &why);
+    if (length >= 8 || (!document && !why.empty()))
+        return document;
+    why = "It holds " + std::to_string(length) + (length == 1 ? " byte" : " bytes") +
+          "; a property list takes at least 8.";
+    return PlistLibrary::Document();
+}
+
 bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messages)
 {
     if (path.empty() || !wxFileName::FileExists(path))
@@ -99,11 +112,6 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, MessageSink& messag
     return true;
 }
 
-// "Invalid plist.", then why on a line of its own when that is known.
-wxString InvalidPlist(const std::string& why)
-{
-    return why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why);
-}
 
 // "Can't save file, invalid plist:" and the path, then why on a line of its own.
 wxString InvalidPlist(const wxString& path, const std::string& why)
@@ -146,6 +154,11 @@ bool WriteDocument(const wxString& path, const PlistLibrary::Document& document,
 }
 }
 
+wxString InvalidPlistMessage(const std::string& why)
+{
+    return why.empty() ? wxString("Invalid plist.") : "Invalid plist.\n" + wxString::FromUTF8(why);
+}
+
 CPlistXml::CPlistXml() : m_messages([]() -> MessageSink& {
     static StandardErrorMessages standardError;
     return standardError;
@@ -171,7 +184,7 @@ const char* CPlistXml::TakeBytes(const char* data, std::size_t length, std::stri
         XmlPlistWriter::Output xml = XmlPlistWriter::Write(read, XmlPlistWriter::Purpose::Editor);
         if (!xml.Ok()) {
             // An empty text would look like a valid, empty document.
-            m_messages.Show(InvalidPlist(why.empty() ? xml.why : why));
+            m_messages.Show(InvalidPlistMessage(why.empty() ? xml.why : why));
             return nullptr;
         }
         text = std::move(xml.text);
@@ -223,13 +236,10 @@ bool CPlistXml::ConvertFile(const wxString& input, const wxString& output, int f
     if (!ReadWholeFile(input, bytes, m_messages))
         return false;
     const bool binary = IsBinary(bytes.data(), bytes.size());
-    // Fewer than 8 bytes are never a property list for a file.
     std::string why;
-    PlistLibrary::Document document;
-    if (binary || bytes.size() >= 8)
-        document = PlistLibrary::Read(bytes.data(), bytes.size(), &why);
+    const PlistLibrary::Document document = ReadFileBytes(bytes.data(), bytes.size(), why);
     if (!document) {
-        m_messages.Show(binary ? InvalidPlist(why) : InvalidPlist(output, why));
+        m_messages.Show(binary ? InvalidPlistMessage(why) : InvalidPlist(output, why));
         return false;
     }
     // A command line waits for the program that reads a FIFO.
@@ -258,14 +268,14 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
     if (!IsBinary(xml, length))
         document = PlistLibrary::Read(xml, length, &why);
     if (!document) {
-        m_messages.Show(InvalidPlist(why));
+        m_messages.Show(InvalidPlistMessage(why));
         return 0;
     }
     KeepValuesRead(document, xml, length, untouchedFront, untouchedBack);
     const Serialised out = Serialise(document, format);
     if (out.length == 0) {
         // A document the form cannot hold whole.
-        m_messages.Show(InvalidPlist(out.why));
+        m_messages.Show(InvalidPlistMessage(out.why));
         return 0;
     }
     if (out.length > capacity) {
@@ -286,11 +296,8 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         return result.Ok();
     }
 
-    // Fewer than 8 bytes are never a property list for a file.
     std::string why;
-    PlistLibrary::Document document;
-    if (length >= 8)
-        document = PlistLibrary::Read(data, length, &why);
+    PlistLibrary::Document document = ReadFileBytes(data, length, why);
     if (!document) {
         m_messages.Show(InvalidPlist(path, why));
         return false;

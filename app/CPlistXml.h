@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <string>
 
+// "Invalid plist.", then why on a line of its own when that is known: how
+// every reader of a document says that it refuses one.
+wxString InvalidPlistMessage(const std::string& why);
+
 class CPlistXml
 {
 public:

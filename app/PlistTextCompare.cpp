@@ -18,6 +18,13 @@ namespace
 using Value = PlistXmlCheck::Value;
 using Kind = Value::Kind;
 
+// An integer that makes a "CF$UID" dictionary a UID: 0 or more ("-0"
+// too), as PlistLibrary::Read takes it.
+bool IsUidNumber(const Value& value)
+{
+    return value.kind == Kind::Integer && !(value.negative && value.integer != 0);
+}
+
 // Follows the tree while the values read from the text come, one at a time.
 class Matcher
 {
@@ -33,7 +40,29 @@ public:
     // True when the text held the whole tree and nothing more.
     bool Same() const { return m_same && m_rootDone && m_stack.empty() && !m_expected && m_uidStep == 0; }
 
+    // Why the text does not hold the tree, for the user.
+    std::string Why() const
+    {
+        return m_why.empty() ? "Its XML form does not read back as the same document." : m_why;
+    }
+
 private:
+    // A container of the tree, with what the text held of it so far.
+    struct Level
+    {
+        explicit Level(plist_t node) : entries(node) {}
+        PlistEntries entries;
+        std::uint64_t count = 0; // entries met
+        std::string key;         // a dictionary's: the key of the entry met last
+        // A dictionary reads back as a UID when every key is "CF$UID" (a
+        // repeated key is kept once, with its last value) and its last value
+        // an integer of 0 or more.
+        bool onlyUidKeys = true;
+        bool lastUidNumber = false;
+
+        bool ReadsAsUid() const { return entries.IsDict() && count > 0 && onlyUidKeys && lastUidNumber; }
+    };
+
     bool Step(const Value& value)
     {
         if (m_uidStep != 0)
@@ -41,23 +70,42 @@ private:
         if (!m_expected) {
             if (m_stack.empty())
                 return false; // a value after the document
-            PlistEntries& top = m_stack.back();
+            Level& top = m_stack.back();
             if (value.kind == Kind::End) {
-                if (top.Next())
+                if (top.entries.Next())
                     return false; // an entry missing
+                const bool uid = top.ReadsAsUid();
                 m_stack.pop_back();
+                if (uid)
+                    return Refuse(": a dictionary whose only key is \"CF$UID\" with an integer, which the XML "
+                                  "form cannot hold: it reads back as a UID.");
                 return true;
             }
-            if (top.IsDict())
-                return value.kind == Kind::Key && NextKey(top, value.bytes);
-            m_expected = top.Next();
+            ++top.count;
+            if (top.entries.IsDict()) {
+                if (value.kind != Kind::Key)
+                    return false;
+                top.key = value.bytes;
+                top.onlyUidKeys = top.onlyUidKeys && value.bytes == "CF$UID";
+                return NextKey(top.entries, value.bytes);
+            }
+            m_expected = top.entries.Next();
             if (!m_expected)
                 return false; // an item too many
         }
+        if (!m_stack.empty())
+            m_stack.back().lastUidNumber = IsUidNumber(value);
         const plist_t node = m_expected;
         m_expected = nullptr;
         m_rootDone = true;
         return Matches(node, value);
+    }
+
+    // Says what is wrong where the text stands now.
+    bool Refuse(const std::string& what)
+    {
+        m_why = WhereOf(m_stack) + what;
+        return false;
     }
 
     // The dictionary's next entry, whose key must be `key`; its value is
@@ -145,7 +193,7 @@ private:
         case 1:
             return value.kind == Kind::Key && value.bytes == "CF$UID";
         case 2:
-            return value.kind == Kind::Integer && !value.negative && value.integer == m_uid;
+            return IsUidNumber(value) && value.integer == m_uid;
         default:
             m_uidStep = 0;
             return value.kind == Kind::End;
@@ -154,7 +202,8 @@ private:
 
     plist_t m_expected;
     const bool m_zeroInKeys;
-    std::vector<PlistEntries> m_stack;
+    std::vector<Level> m_stack;
+    std::string m_why;
     bool m_same = true;
     bool m_rootDone = false;
     int m_uidStep = 0;
@@ -162,19 +211,24 @@ private:
 };
 }
 
-bool SameDocument(plist_t tree, const char* text, std::size_t length, bool zeroInKeys)
+bool SameDocument(plist_t tree, const char* text, std::size_t length, bool zeroInKeys, std::string* why)
 {
-    if (!tree || PlistLibrary::IsBinary(text, length))
+    Matcher matcher(tree, zeroInKeys);
+    auto differs = [why, &matcher]() {
+        if (why)
+            *why = matcher.Why();
         return false;
+    };
+    if (!tree || PlistLibrary::IsBinary(text, length))
+        return differs();
     // Written as UTF-8 and declared so: read as it is, through the gates the
     // reader puts every text through.
     const char* const written = text;
     std::string decoded;
     if (!PlistLibrary::PassesXmlGates(text, length, decoded, nullptr) || text != written)
-        return false;
-    Matcher matcher(tree, zeroInKeys);
+        return differs();
     const PlistXmlCheck::Problem problem =
         PlistXmlCheck::Check(text, length, [&matcher](const Value& value) { matcher.On(value); });
-    return !problem.Found() && matcher.Same();
+    return !problem.Found() && matcher.Same() ? true : differs();
 }
 }

@@ -13,15 +13,40 @@
 // (the text holds its value), a UID (the text holds a dictionary whose only
 // key is "CF$UID", with its number). Every entry is matched as written, a
 // repeated key each time: the readers of the XML form keep it once, at its
-// first place with its last value, which is what XML spells of it.
+// first place with its last value, which is what XML spells of it. So a
+// dictionary of the text whose keys are all "CF$UID" and whose last value is
+// an integer of 0 or more is read as the UID it becomes (PlistLibrary::Read,
+// and the platform's own reader), never as a dictionary.
 #include "PlistHandles.h"
+#include "PlistXmlCheck.h"
 
 #include <cstddef>
+#include <string>
 
 namespace PlistTextCompare
 {
+// Where a value lies, in the words of PlistXmlCheck::Where, from the stack
+// of containers being walked down to it: each with its `entries`
+// (PlistEntries), the `key` of a dictionary's entry met last and the
+// `count` of entries met.
+template <typename Levels>
+std::string WhereOf(const Levels& levels)
+{
+    PlistXmlCheck::Where where;
+    for (const auto& level : levels) {
+        if (level.entries.IsDict())
+            where.Key(level.key);
+        else
+            where.Item(level.count);
+    }
+    return where.Text();
+}
+
 // True when `text` is XML property-list text that every reader takes, and
 // holds the document `tree`. `zeroInKeys`: the tree's keys are to be read
 // through PlistTreeCompare::KeyText (PlistLibrary::Document::zeroInKeys).
-bool SameDocument(plist_t tree, const char* text, std::size_t length, bool zeroInKeys);
+// Otherwise `why`, when given, receives a sentence for the user, saying
+// where when that is known.
+bool SameDocument(plist_t tree, const char* text, std::size_t length, bool zeroInKeys,
+                  std::string* why = nullptr);
 }

@@ -115,11 +115,42 @@ bool DateBits(plist_t date, uint64_t* bits)
     return true;
 }
 
+namespace
+{
+// True when the key node `key` may be "CF$UID": the library compares keys
+// up to a zero byte, and tells nothing else apart.
+bool MayBeUidKey(plist_t key)
+{
+    static const PlistTree holder = [] {
+        plist_t dict = plist_new_dict();
+        plist_dict_set_item(dict, "CF$UID", plist_new_bool(0));
+        return PlistTree(dict);
+    }();
+    const plist_t uidKey = plist_dict_item_get_key(plist_dict_get_item(static_cast<plist_t>(holder.get()), "CF$UID"));
+    return key && plist_compare_node_value(key, uidKey);
+}
+}
+
 bool IsUidDict(plist_t node, uint64_t* value)
 {
-    if (plist_get_node_type(node) != PLIST_DICT || plist_dict_get_size(node) != 1)
+    if (plist_get_node_type(node) != PLIST_DICT)
         return false;
-    const plist_t item = plist_dict_get_item(node, "CF$UID");
+    plist_t item = nullptr;
+    const uint32_t size = plist_dict_get_size(node);
+    if (size == 1) {
+        item = plist_dict_get_item(node, "CF$UID");
+    } else if (size > 1) {
+        // Only the binary form holds a key twice, which readers of the XML
+        // form keep once, with its last value: every key must be "CF$UID".
+        PlistEntries entries(node);
+        std::string key;
+        for (plist_t next = entries.Next(); next; next = entries.Next()) {
+            const plist_t keyNode = plist_dict_item_get_key(next);
+            if (!MayBeUidKey(keyNode) || !KeyText(keyNode, key) || key != "CF$UID")
+                return false;
+            item = next;
+        }
+    }
     if (!item || plist_get_node_type(item) != PLIST_UINT)
         return false;
     const Number number = NumberOf(item);

@@ -46,7 +46,10 @@ bool SameTree(plist_t a, plist_t b, const Likeness& likeness = Likeness());
 bool IsWideInteger(plist_t node);
 
 // True for a dictionary whose only entry is the key "CF$UID" with an integer
-// of 0 or more: the XML form of a UID, whose number goes to `value`.
+// of 0 or more: the XML form of a UID, whose number goes to `value`. A
+// dictionary of the binary form that holds that key more than once and no
+// other is one too when its last value is such an integer: readers of the
+// XML form keep the key once, with that value.
 bool IsUidDict(plist_t node, uint64_t* value);
 
 // A dictionary's key, with every byte of its text, also a zero byte (which

@@ -249,21 +249,7 @@ private:
 
     // Where the value being written lies, for a message: its keys and
     // places from the top.
-    std::string Where() const
-    {
-        if (m_stack.empty())
-            return "At the top";
-        std::string where = "At ";
-        for (const Frame& frame : m_stack) {
-            if (&frame != &m_stack.front())
-                where += " / ";
-            if (frame.entries.IsDict())
-                where += PlistXmlCheck::Quoted(frame.key);
-            else
-                where += "item " + std::to_string(frame.count);
-        }
-        return where;
-    }
+    std::string Where() const { return PlistTextCompare::WhereOf(m_stack); }
 
     // Text of a string or key, escaped as XML needs it.
     bool Text(const char* text, std::size_t length, const char* what)
@@ -452,10 +438,8 @@ Output Write(const PlistLibrary::Document& document, Purpose purpose)
             // What is written is what the next reader gets: read it as it
             // will be, and look for the same document.
             if (!PlistTextCompare::SameDocument(document.Root(), out.text.data(), out.text.size(),
-                                                document.zeroInKeys)) {
+                                                document.zeroInKeys, &out.why))
                 out.text.clear();
-                out.why = "Its XML form does not read back as the same document.";
-            }
         }
     } catch (const std::bad_alloc&) {
         out = Output();

@@ -62,7 +62,7 @@ std::size_t OfXml(const char* data, std::size_t length)
         } else if (StartsWith(p, end, "<?")) {
             p = SkipPast(p + 2, end, "?>");
         } else if (StartsWith(p, end, "<!")) {
-            p = std::min(XmlTagEnd(p + 2, end) + 1, end);
+            p = std::min(XmlDeclarationEnd(p + 2, end).close + 1, end);
         } else if (StartsWith(p, end, "</")) {
             p = std::min(XmlTagEnd(p + 2, end) + 1, end);
             if (!open.empty()) {

@@ -175,8 +175,7 @@ private:
         return at == std::string_view::npos ? nullptr : from + at + closing.size();
     }
 
-    // The '>' that ends a tag, past quoted values and a bracketed subset;
-    // null when there is none.
+    // The '>' that ends a tag, past quoted values; null when there is none.
     const char* TagEnd(const char* from) const
     {
         const char* close = XmlTagEnd(from, m_end);
@@ -267,10 +266,10 @@ private:
         top.textGoesOn = false;
     }
 
-    void AddEdit(const char* at, std::size_t length, const char* with)
+    void AddEdit(const char* at, std::size_t length, std::string with)
     {
         if (m_edits)
-            m_edits->push_back(Edit{static_cast<std::size_t>(at - m_begin), length, with});
+            m_edits->push_back(Edit{static_cast<std::size_t>(at - m_begin), length, std::move(with)});
     }
 
     // Checks the references of a key or string and, for a sink, reads it.
@@ -327,6 +326,15 @@ private:
         if (value >= 0xD800 && value <= 0xDFFF)
             return Fail(at, ref, "a reference to half of a UTF-16 pair, which is no character");
         c = static_cast<std::uint32_t>(value);
+        // The library reads at most 8 characters between "&" and ";"; no
+        // character needs more than "#x10FFFF".
+        if (name.size() > 8) {
+            static const char kHex[] = "0123456789ABCDEF";
+            std::string shorter = ";";
+            for (std::uint32_t rest = c; rest != 0; rest >>= 4)
+                shorter.insert(shorter.begin(), kHex[rest & 0xF]);
+            AddEdit(at, ref.size(), "&#x" + shorter);
+        }
         return true;
     }
 
@@ -389,15 +397,28 @@ private:
     void OnDeclaration()
     {
         const char* from = m_p;
-        const char* close = TagEnd(m_p + 2);
-        if (!close) {
+        const XmlDeclaration declaration = XmlDeclarationEnd(m_p + 2, m_end);
+        if (declaration.close == m_end) {
             Fail(from, "<!", "a declaration that never ends");
             return;
         }
-        m_p = close + 1;
+        m_p = declaration.close + 1;
         const std::string_view text(from, static_cast<std::size_t>(m_p - from));
-        if (text.compare(0, 9, "<!DOCTYPE") != 0 || !m_open.empty() || m_rootDone)
+        if (text.compare(0, 9, "<!DOCTYPE") != 0 || !m_open.empty() || m_rootDone) {
             Fail(from, text, "a declaration out of place: only <!DOCTYPE may stand before the document");
+            return;
+        }
+        if (const char* stray = declaration.stray) {
+            const char* strayEnd = stray < declaration.subsetClose ? declaration.subsetClose : declaration.close;
+            Fail(stray, Trimmed(std::string_view(stray, static_cast<std::size_t>(strayEnd - stray))),
+                 "text in the internal subset of <!DOCTYPE>, which holds only declarations, comments and "
+                 "processing instructions");
+            return;
+        }
+        // The library ends the document type at the first "]>" and cannot
+        // read "] >": it tells nothing the library uses, so it goes.
+        if (declaration.subsetOpen)
+            AddEdit(from, text.size(), "");
     }
 
     // The element name that follows `from`.
@@ -616,6 +637,27 @@ std::string Quoted(std::string_view text)
     std::size_t used = 0;
     const std::string shown = ShownBytes::Escaped(text, style, &used);
     return "\"" + shown + (used < text.size() ? "...\"" : "\"");
+}
+
+void Where::Step()
+{
+    if (m_top)
+        m_text = "At ";
+    else
+        m_text += " / ";
+    m_top = false;
+}
+
+void Where::Key(std::string_view key)
+{
+    Step();
+    m_text += Quoted(key);
+}
+
+void Where::Item(std::uint64_t number)
+{
+    Step();
+    m_text += "item " + std::to_string(number);
 }
 
 std::string Describe(const Problem& problem)

@@ -14,8 +14,12 @@
 //
 // A few valid forms the library misreads are passed on in a form it reads as
 // written (the edits below): an empty key written <key/>, which it cannot
-// read, becomes <key></key>, and a comment inside <date> or <data>, where it
-// would read only the text before the comment, is left out. Line ends are
+// read, becomes <key></key>; a comment inside <date> or <data>, where it
+// would read only the text before the comment, is left out; a character
+// reference of more than 7 digits (&#x0001F600;, which it gives up on)
+// loses its leading zeros; and a document type with an internal subset,
+// which it ends at the first "]>" (inside a comment too) and cannot end at
+// "] >", is left out: it holds nothing a property list uses. Line ends are
 // read as XML reads them (CR LF and a lone CR as LF), where the library keeps
 // a raw CR. So the library is handed the text that ForLibrary makes.
 //
@@ -47,6 +51,23 @@ std::string Describe(const Problem& problem);
 // about 40 bytes at the end of a character (a cut character would leave no
 // text at all to show), "..." marking the cut.
 std::string Quoted(std::string_view text);
+
+// Where a value lies in a document, for a message: "At the top", or "At "
+// and the keys (quoted) and item numbers (from 1) on the way to it from the
+// top, joined by " / " (At "a" / item 2).
+class Where
+{
+public:
+    void Key(std::string_view key);
+    void Item(std::uint64_t number);
+    const std::string& Text() const { return m_text; }
+
+private:
+    void Step();
+
+    std::string m_text = "At the top";
+    bool m_top = true;
+};
 
 // A value as the check reads it, in document order. A dictionary or array
 // comes as its kind, its entries (a dictionary's as Key, value, Key, ...)
@@ -81,7 +102,7 @@ struct Edit
 {
     std::size_t at = 0;
     std::size_t length = 0;
-    const char* with = "";
+    std::string with;
 };
 using Edits = std::vector<Edit>;
 

@@ -227,7 +227,12 @@ TEST_F(CMyTreeListTest, RebuildingForgetsChangesAndRefusedTextLeavesNoDocument)
     EXPECT_EQ(tree->m_dataArray.GetCount(), 0u);
 
     // Text that does not parse, empty text and a document nested too deeply
-    // leave nothing behind that could be written back over the text.
+    // leave nothing behind that could be written back over the text. Too
+    // deep says so, as the converter does, also behind a document type
+    // whose comment holds a "[" (the count took the rest of the text for
+    // the document type, and the toolkit's parser was given it all).
+    std::string hidden = Nested(kMaxXmlDepth, "<string>x</string>");
+    hidden.insert(hidden.find("<plist"), "<!DOCTYPE plist [ <!-- [ --> ]>\n");
     const struct
     {
         const char* what;
@@ -237,18 +242,20 @@ TEST_F(CMyTreeListTest, RebuildingForgetsChangesAndRefusedTextLeavesNoDocument)
         {"broken", Plist("<dict><key>a</key>"), false},
         {"empty", "", false},
         {"too deep", Nested(kMaxXmlDepth, "<string>x</string>"), true},
+        {"too deep behind a document type", hidden, true},
     };
     for (const auto& r : refused) {
         Load(Plist("<array><string>b</string></array>"));
         tree->m_modified = true;
         if (r.tooDeep)
-            Dialogs().ExpectMessage(wxID_OK, "Invalid plist.");
+            Dialogs().ExpectMessage(wxID_OK, "Invalid plist. and why");
         Load(r.text);
         EXPECT_EQ(tree->m_doc.GetRoot(), nullptr) << r.what;
         EXPECT_FALSE(tree->GetRootItem().IsOk()) << r.what;
         EXPECT_FALSE(tree->m_modified) << r.what;
         if (r.tooDeep) {
-            EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+            EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts arrays and dictionaries nest more than 2000 deep.")
+                << r.what;
         }
     }
 }

@@ -360,6 +360,81 @@ TEST_F(CommandLineRun, FormsTheLibraryReadsAsWrittenStayAccepted)
         EXPECT_NE(read.find(value), std::string::npos) << value << " in\n" << read;
 }
 
+TEST_F(CommandLineRun, ValidXmlIsReadAndRefusalsSayExactlyWhy)
+{
+    // Valid XML the library gave up on or read wrongly is read as plistlib
+    // reads it, both ways; what is refused says why on a line of its own.
+    const std::string declaration = "<?xml version=\"1.0\"?>\n";
+    const std::string uidKey = "\x56" "CF$UID";
+    const std::string uid = ": a dictionary whose only key is \"CF$UID\" with an integer, which the XML form "
+                            "cannot hold: it reads back as a UID.";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* option;
+        std::string why; // empty: written, and read back as plistlib reads the input
+    } cases[] = {
+        {"references of more than 7 digits",
+         declaration + "<plist><dict><key>&#x0000041;</key><string>&#x0001F600;&#00000065;</string></dict></plist>",
+         "-b", ""},
+        {"the same to XML",
+         declaration + "<plist><dict><key>&#x0000041;</key><string>&#x0001F600;&#00000065;</string></dict></plist>",
+         "-x", ""},
+        {"a comment holding ] in the document type",
+         declaration + "<!DOCTYPE plist [ <!-- ] --> ]>\n<plist><string>a</string></plist>", "-x", ""},
+        {"a comment holding > and ] before a declaration",
+         declaration + "<!DOCTYPE plist [ <!-- > ] --> <!ATTLIST plist version CDATA \"1.0\"> ]>\n"
+                       "<plist><string>a</string></plist>",
+         "-b", ""},
+        {"instructions and literals holding ]>",
+         declaration + "<!DOCTYPE plist [ <?pi ]> ?> <!ATTLIST plist version CDATA \"]>\"> ] >\n"
+                       "<plist><string>a</string></plist>",
+         "-b", ""},
+        {"text in the document type", declaration + "<!DOCTYPE plist [ junk ]>\n<plist><true/></plist>", "-x",
+         "Line 2: \"junk\", text in the internal subset of <!DOCTYPE>, which holds only declarations, comments "
+         "and processing instructions."},
+        {"white space only", "  \n", "-x", "Line 2: the document holds no value."},
+        {"white space only, to binary", " \t \r\n ", "-b", "Line 2: the document holds no value."},
+        {"fewer than 8 bytes", "<true/>", "-x", "It holds 7 bytes; a property list takes at least 8."},
+        {"a dictionary of CF$UID and an integer", CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey,
+                                                               NumberObject(0x10, 3, 1)}),
+         "-x", "At the top" + uid},
+        {"such a dictionary deeper", CraftedPlist({ContainerObject(0xD0, {1, 2}), "\x51" "a",
+                                                  ContainerObject(0xA0, {3, 4}), NumberObject(0x10, 1, 1),
+                                                  ContainerObject(0xD0, {5, 3}), uidKey}),
+         "-x", "At \"a\" / item 2" + uid},
+        {"such a dictionary in the binary form", CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey,
+                                                               NumberObject(0x10, 3, 1)}),
+         "-b", ""},
+        {"CF$UID with a negative integer", CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey,
+                                                        NumberObject(0x13, ~0ull, 8)}),
+         "-x", ""},
+    };
+    std::vector<PlistPair> pairs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString in = dir.File(wxString::Format("case%zu.plist", &c - cases));
+        const wxString out = in + ".out";
+        WriteFile(in, c.bytes);
+        WriteFile(out, "previous contents");
+        std::string err;
+        const int status = RunHeadless(wxString(c.option) + " " + Quote(in) + " " + Quote(out), &err);
+        if (!c.why.empty()) {
+            EXPECT_EQ(status, 255);
+            EXPECT_EQ(err, "Can't save file, invalid plist:" + out.utf8_string() + "\n" + c.why + "\n");
+            EXPECT_EQ(ReadFile(out), "previous contents");
+            continue;
+        }
+        EXPECT_EQ(status, 0) << err;
+        pairs.push_back({in, out, c.option[1] == 'x' ? Survives::AsXmlFile : Survives::All});
+    }
+    const std::vector<std::string> verdicts = PlistlibCompare(pairs);
+    ASSERT_EQ(verdicts.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_EQ(verdicts[i], "SAME") << pairs[i].actual.utf8_string();
+}
+
 TEST_F(CommandLineRun, CarriageReturnsSurviveBothWays)
 {
     // The library's XML writer puts a raw CR into the text, which every XML

@@ -10,6 +10,8 @@
 #include "KeyInput.h"
 #include "ListViewFixture.h"
 #include "PlistValues.h"
+#include "PlistFixtures.h"
+#include "PlistTreeCompare.h"
 #include "Plistlib.h"
 #include "TavrelDialog.h"
 #include "ValueDialogs.h"
@@ -166,6 +168,30 @@ objects.remove('gone')
 objects.insert(1, 'new')
 write('archive-edited.bplist', archive)
 )";
+
+TEST_F(KeptValuesTest, ADictionaryHoldingOnlyCfUidTwiceKeepsBothEntries)
+{
+    // The binary form can hold the key twice: the text shows both entries,
+    // and reads back as a UID (the key once, with its last value, an
+    // integer), so the dictionary read is the one kept. It became UID 1.
+    const std::string uidKey = "\x56" "CF$UID";
+    const std::string bytes = CraftedPlist({ContainerObject(0xA2, {1, 2}), ContainerObject(0xD0, {3, 3, 4, 5}),
+                                            ContainerObject(0xD0, {3, 6}), uidKey, "\x51" "x",
+                                            NumberObject(0x10, 1, 1), NumberObject(0x10, 3, 1)});
+    const wxString path = dir.File("twice.bplist");
+    WriteFile(path, bytes);
+    WriteFile(dir.File("twice-original.bplist"), bytes);
+    ASSERT_TRUE(frame->OpenFile(path));
+    EditElsewhereAndSave(frame->GetEditor());
+    ExpectSameDocument(dir.File("twice-original.bplist"), path);
+    const std::string saved = ReadFile(path);
+    plist_t before = nullptr, after = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &before);
+    plist_from_bin(saved.data(), static_cast<uint32_t>(saved.size()), &after);
+    const PlistTree owned[] = {PlistTree(before), PlistTree(after)};
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(PlistTreeCompare::XmlOf(after), PlistTreeCompare::XmlOf(before));
+}
 
 TEST_F(KeptValuesTest, StructuralEditsInTheXmlViewKeepTheValuesLeftAlone)
 {

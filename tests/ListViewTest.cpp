@@ -3,6 +3,7 @@
 // on the tree, and the file on disk checked afterwards.
 #include "KeyInput.h"
 #include "ListViewFixture.h"
+#include "PlistFixtures.h"
 #include "TavrelIds.h"
 #include "ValueDialogs.h"
 #include "XmlLayout.h"
@@ -320,6 +321,27 @@ TEST_F(ListViewTest, DeepestAllowedDocumentEditsAndWritesBack)
     EXPECT_TRUE(dialogsDone);
     ShowPage(0);
     EXPECT_TRUE(Contains(Text(), "<string>changed</string>"));
+}
+
+TEST_F(ListViewTest, DocumentsNestedTooDeepSayWhyWhenTheListIsShown)
+{
+    // As the converter says it. Also behind a document type whose comment
+    // holds a "[": the depth went uncounted there, and the toolkit's parser
+    // was given every level.
+    for (const std::string doctype : {"", "<!DOCTYPE plist [ <!-- [ --> ]>\n"}) {
+        SCOPED_TRACE(doctype);
+        std::string text = TestSupport::NestedArraysXml(100000);
+        text.insert(text.find("<plist"), doctype);
+        const wxString path = dir.File("deep.plist");
+        TestSupport::WriteFile(path, text);
+        ShowPage(0);
+        ASSERT_TRUE(frame->OpenFile(path));
+        Dialogs().ExpectMessage(wxID_OK);
+        ClickPageTab(frame->GetNotebook(), 1);
+        EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts arrays and dictionaries nest more than 2000 deep.");
+        EXPECT_FALSE(tree->GetRootItem().IsOk());
+        Dialogs().VerifyAndReset();
+    }
 }
 
 namespace

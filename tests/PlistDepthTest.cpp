@@ -146,6 +146,12 @@ TEST(PlistDepthTest, XmlMarkupThatIsNoElementIsSkipped)
         {"CDATA", "<plist><array><string><![CDATA[<array><array>]]></string></array></plist>", 1},
         {"document type with an internal subset",
          "<!DOCTYPE plist [ <!ENTITY a \"<array>\"> ]><plist><dict/></plist>", 1},
+        // Its comments and instructions may hold brackets and '>' (which
+        // made the count skip or end the document type early).
+        {"a subset whose comment holds '['",
+         "<!DOCTYPE plist [ <!-- [ --> ]><plist><array><array/></array></plist>", 2},
+        {"a subset whose comment holds ']>' and '<array>'",
+         "<!DOCTYPE plist [ <!-- ]><array><array> --> <?pi ]> ?> ]><plist><array/></plist>", 1},
         {"processing instruction", "<?xml version=\"1.0\"?><?x <array>?><plist><array/></plist>",
          1},
         {"quoted '>' and '/>' in attributes",

@@ -144,3 +144,74 @@ TEST(PlistTextCompare, AUidAsDeepAsTheReadersAllowCannotBeWrittenAsXml)
     EXPECT_FALSE(out.Ok());
     EXPECT_EQ(out.why, "Its XML form does not read back as the same document.");
 }
+
+TEST(PlistTextCompare, ADictionaryThatReadsBackAsAUidIsNoXmlFile)
+{
+    // A real dictionary of the binary form whose keys are all "CF$UID" and
+    // whose last value is an integer of 0 or more would come back from its
+    // XML form as a UID: refused, saying where. Any other stays a dictionary.
+    const std::string uidKey = "\x56" "CF$UID";
+    const std::string three = NumberObject(0x10, 3, 1);
+    const std::string refused = ": a dictionary whose only key is \"CF$UID\" with an integer, which the XML "
+                                "form cannot hold: it reads back as a UID.";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string why; // empty: written
+    } cases[] = {
+        {"its only key", CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey, three}), "At the top" + refused},
+        {"deeper", CraftedPlist({ContainerObject(0xD0, {1, 2}), "\x51" "a", ContainerObject(0xA0, {3, 4}),
+                                 NumberObject(0x10, 1, 1), ContainerObject(0xD0, {5, 6}), uidKey,
+                                 NumberObject(0x10, 0, 1)}),
+         "At \"a\" / item 2" + refused},
+        {"twice, the last an integer", CraftedPlist({ContainerObject(0xD0, {1, 1, 2, 3}), uidKey, "\x51" "x", three}),
+         "At the top" + refused},
+        {"twice, the last a string", CraftedPlist({ContainerObject(0xD0, {1, 1, 3, 2}), uidKey, "\x51" "x", three}), ""},
+        {"a negative integer", CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey, NumberObject(0x13, ~0ull, 8)}), ""},
+        {"a real", CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey, NumberObject(0x23, 0x4008000000000000, 8)}),
+         ""},
+        {"a second key", CraftedPlist({ContainerObject(0xD0, {1, 2, 3, 3}), uidKey, "\x51" "b", three}), ""},
+        {"holding a dictionary that is one",
+         CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey, ContainerObject(0xD0, {1, 3}), three}),
+         "At \"CF$UID\"" + refused},
+        {"a UID", CraftedPlist({ContainerObject(0xD0, {1, 2}), uidKey, NumberObject(0x80, 3, 1)}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlistLibrary::Document document = PlistLibrary::Read(c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(document);
+        const XmlPlistWriter::Output out = XmlPlistWriter::Write(document, XmlPlistWriter::Purpose::File);
+        EXPECT_EQ(out.why, c.why);
+        EXPECT_EQ(out.Ok(), c.why.empty());
+    }
+}
+
+TEST(PlistTextCompare, ReadsUidsOfTheTextAsTheReaderMakesThem)
+{
+    // The comparison and the reader take the same dictionaries for UIDs.
+    const struct
+    {
+        const char* value;
+        bool uid;
+    } cases[] = {
+        {"<integer>3</integer>", true},
+        {"<integer>-0</integer>", true},
+        {"<integer>+5</integer>", true},
+        {"<integer>0x10</integer>", true},
+        {"<integer>18446744073709551615</integer>", true},
+        {"<integer>-1</integer>", false},
+        {"<real>3</real>", false},
+        {"<string>3</string>", false},
+        {"<dict><key>CF$UID</key><integer>1</integer></dict>", false}, // the inner one is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string text =
+            std::string("<plist><array><dict><key>CF$UID</key>") + c.value + "</dict></array></plist>";
+        const PlistLibrary::Document document = PlistLibrary::Read(text.data(), text.size());
+        ASSERT_TRUE(document);
+        EXPECT_EQ(plist_get_node_type(plist_array_get_item(document.Root(), 0)) == PLIST_UID, c.uid);
+        EXPECT_TRUE(Same(document, text));
+    }
+}

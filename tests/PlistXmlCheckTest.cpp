@@ -217,6 +217,20 @@ TEST(PlistXmlCheckTest, PassesWhatTheLibraryReadsAsWrittenAndRefusesTheRest)
         {"<dict><key>a</key><string>x</string><!-- c --><key>b</key><dict/></dict>", V::Same},
         {"<dict><key>a</key><string>x</string><key>a</key><string>y</string></dict>", V::Same},
         {"<?xml version=\"1.0\"?>\n<!DOCTYPE plist SYSTEM \"x\">\n<plist><array/></plist>\n<!-- end -->\n", V::Same},
+        // A document type's internal subset ends where XML ends it: its
+        // comments, processing instructions and quoted literals may hold
+        // "]" and ">" (the library ends it at the first "]>", which it is
+        // no longer handed).
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- ] --> ]><plist><true/></plist>", V::Same},
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- > ] --> <!ATTLIST plist version CDATA \"1.0\"> ]>"
+         "<plist><true/></plist>", V::Same},
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"a]>[\" [ <!-- ]> --> <?pi ]> ?> %pe;\n"
+         "<!ATTLIST plist version CDATA \"]>\" > ] >\n<plist><string>]&gt;</string></plist>", V::Same},
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- [ --> ]><plist><true/></plist>", V::Same},
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [ junk ]><plist><true/></plist>", V::Differs,
+         "Line 1: \"junk\", text in the internal subset of <!DOCTYPE>"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- ]> --> <plist><true/></plist>", V::Invalid,
+         "a declaration that never ends"},
         {"<dict><key>a</key></dict>", V::Differs, "a key without a value"},
         {"<dict><key>a</key><string>x</string><key>b</key></dict>", V::Differs, "a key without a value"},
         {"<array><key>a</key><string>x</string></array>", V::Differs, "a key inside an array"},
@@ -236,6 +250,11 @@ TEST(PlistXmlCheckTest, PassesWhatTheLibraryReadsAsWrittenAndRefusesTheRest)
         {"<string>a<![CDATA[<&>]]><!-- c -->b</string>", V::Same},
         {"<string>line&#13;\nnext\r\nlast\rend</string>", V::Same},
         {"<dict><key>k&#13;\r\n</key><true/></dict>", V::Same},
+        // Zero-padded references, which the library gave up on past 7
+        // digits: handed to it without the zeros.
+        {"<string>&#x0001F600;&#x0000041;&#00000065;&#x000000000000000000000042;</string>", V::Same},
+        {"<dict><key>&#x0000041;</key><string>&#0000065;</string></dict>", V::Same},
+        {"<string>&#x00110000;</string>", V::Invalid, "past the last character of Unicode"},
         {"<string>&#xD800;</string>", V::Differs, "half of a UTF-16 pair"},
         {"<string>&#0;</string>", V::Invalid, "zero character"},
         {"<string>&nbsp;</string>", V::Invalid, "entity"},

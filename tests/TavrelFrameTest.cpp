@@ -4,6 +4,7 @@
 #include "KeyInput.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
+#include "Plistlib.h"
 #include "SettingsStore.h"
 #include "TavrelFrame.h"
 #include "TavrelIds.h"
@@ -75,6 +76,24 @@ protected:
     {
         const wxCharBuffer text = frame->GetEditor()->GetTextRaw();
         return std::string(text.data(), text.length());
+    }
+
+    // Types a blank at the end of the text and presses Ctrl+S, as a user
+    // saves a change; true once `done` holds.
+    bool EditAtEndAndPressSave(const std::function<bool()>& done)
+    {
+        CMyEditor* editor = frame->GetEditor();
+        editor->DocumentEnd();
+        TypeText(editor, " ");
+        EXPECT_TRUE(editor->IsModified()) << "typing did not reach the text";
+        return PressKey(editor, 'S', wxMOD_CONTROL, done);
+    }
+
+    // Presses Ctrl+S after an edit and expects a message; true when one came.
+    bool EditAndSaveShowsAMessage()
+    {
+        Dialogs().ExpectMessage(wxID_OK);
+        return EditAtEndAndPressSave([this] { return !Dialogs().Shown().empty(); });
     }
 
     wxString WriteXml(const wxString& name, const std::string& bytes = kXml)
@@ -418,12 +437,7 @@ TEST_F(TavrelFrameTest, ZeroBytesTheReadersWouldLoseAreRefusedAndTheFileKept)
     ASSERT_TRUE(frame->OpenFile(path));
     CMyEditor* editor = frame->GetEditor();
     EXPECT_NE(Text().find(Bytes("\xC3\xA9\0x")), std::string::npos);
-    editor->DocumentEnd();
-    TypeText(editor, " ");
-    ASSERT_TRUE(editor->IsModified()) << "typing did not reach the text";
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [this] { return !Dialogs().Shown().empty(); }))
-        << "Ctrl+S showed no message";
+    EXPECT_TRUE(EditAndSaveShowsAMessage()) << "Ctrl+S showed no message";
     EXPECT_EQ(Dialogs().LastMessage().BeforeFirst('\n'), "Can't save file, invalid plist:" + path);
     EXPECT_NE(Dialogs().LastMessage().Find("a zero byte, which XML cannot hold"), wxNOT_FOUND);
     EXPECT_TRUE(editor->IsModified());
@@ -470,6 +484,30 @@ TEST_F(TavrelFrameTest, ValuesTheLibraryWouldReadAsSomethingElseAreNotSaved)
     editor->SetSavePoint();
     ASSERT_TRUE(frame->OpenFile(path));
     EXPECT_EQ(Text(), typo);
+}
+
+TEST_F(TavrelFrameTest, ValidXmlTheLibraryGaveUpOnIsSavedAndWhiteSpaceSaysWhy)
+{
+    // Zero-padded references and a document type whose comment holds "]"
+    // and ">": Ctrl+S saves them as plistlib reads them.
+    const std::string valid = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!-- > ] --> ]>\n<plist><dict>"
+                              "<key>&#x0000041;</key><string>&#x0001F600;&#00000065;</string></dict></plist>\n";
+    const wxString path = WriteXml("valid.plist", valid);
+    const wxString original = WriteXml("original.plist", valid);
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    EXPECT_TRUE(EditAtEndAndPressSave([editor] { return !editor->IsModified(); }))
+        << (Dialogs().Shown().empty() ? wxString("not saved") : Dialogs().LastMessage());
+    const std::vector<std::string> verdicts = PlistlibCompare({{original, path, Survives::AsXmlFile}});
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0], "SAME");
+
+    // A file of white space alone says what is wrong with it.
+    const wxString blank = WriteXml("blank.plist", "  \n");
+    ASSERT_TRUE(frame->OpenFile(blank));
+    EXPECT_TRUE(EditAndSaveShowsAMessage()) << "Ctrl+S showed no message";
+    EXPECT_EQ(Dialogs().LastMessage(), "Can't save file, invalid plist:" + blank + "\nLine 2: the document holds no value.");
+    EXPECT_EQ(ReadFile(blank), "  \n");
 }
 
 TEST_F(TavrelFrameTest, CarriageReturnsOfABinaryFileSurviveTheXmlView)

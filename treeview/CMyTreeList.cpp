@@ -1,6 +1,8 @@
 #include "CMyTreeList.h"
 
 #include "Base64.h"
+#include "CPlistXml.h"
+#include "PlistDepth.h"
 #include "UserMessage.h"
 #include "ValueText.h"
 #include "XmlLoad.h"
@@ -185,7 +187,7 @@ bool CMyTreeList::LoadDocument(const char* text, size_t length)
         SettleValueElements(m_doc.GetRoot());
         return true;
     case XmlLoadResult::TooDeep:
-        UserMessage::Show("Invalid plist.");
+        UserMessage::Show(InvalidPlistMessage(PlistDepth::TooDeep()));
         return false;
     case XmlLoadResult::Refused:
         break;

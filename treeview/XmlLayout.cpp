@@ -1,5 +1,7 @@
 #include "XmlLayout.h"
 
+#include "XmlTagEnd.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -22,29 +24,12 @@ const char* After(const char* at, const char* end, const char* terminator)
     return end;
 }
 
-// Just after the '>' that ends a tag or declaration starting at `at`,
-// skipping quoted text and, for a document type, its bracketed internal
-// subset; `end` when the tag never ends.
+// Just after the '>' that ends a tag whose text goes on at `at`; `end`
+// when the tag never ends.
 const char* TagEnd(const char* at, const char* end)
 {
-    char quote = 0;
-    int brackets = 0;
-    for (; at < end; ++at) {
-        const char c = *at;
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        } else if (c == '>' && brackets <= 0) {
-            return at + 1;
-        }
-    }
-    return end;
+    const char* close = XmlTagEnd(at, end);
+    return close == end ? end : close + 1;
 }
 
 bool IsSpace(char c)
@@ -295,10 +280,10 @@ XmlLayout ScanXmlLayout(const char* text, size_t length, const XmlLayoutOptions&
         } else if (StartsWith(lt, end, "<?")) {
             close = After(lt + 2, end, "?>");
         } else if (StartsWith(lt, end, "<!")) {
-            close = TagEnd(lt + 2, end);
-            // Entities declared in the document could stand for anything,
-            // and the subset's own markup is not scanned exactly.
-            if (std::memchr(lt, '[', static_cast<size_t>(close - lt)))
+            const XmlDeclaration declaration = XmlDeclarationEnd(lt + 2, end);
+            close = declaration.close == end ? end : declaration.close + 1;
+            // Entities declared in the document could stand for anything.
+            if (declaration.subsetOpen)
                 setAside = false;
         } else if (StartsWith(lt, end, "</")) {
             if (depth > 0)
