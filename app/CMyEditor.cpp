@@ -59,28 +59,33 @@ void CMyEditor::PrepareDocument()
     ApplyLexerProperties();
 }
 
-bool CMyEditor::LoadFile(const wxString& path)
+bool CMyEditor::LoadFile(const wxString& path, const wxString& from)
 {
-    if (path.empty())
+    const wxString source = from.empty() ? path : from;
+    if (source.empty())
         return false;
-    if (!wxFileExists(path)) {
+    if (!wxFileExists(source)) {
         wxMessageBox(_("File doesn't exists."), "Message", wxOK | wxCENTRE);
         return false;
     }
     // A file that cannot be read or converted leaves the document as it
     // was: the user's unsaved text is worth more than an empty editor.
     int format = m_format;
-    const char* text = m_plist.LoadFile(path, &format);
+    const char* text = m_plist.LoadFile(source, &format);
     if (!text)
         return false;
     PrepareDocument();
     // The history starts anew with this text: recording its insertion for
-    // Undo would only keep another copy of it until then.
+    // Undo would only keep another copy of it until then. Text that the
+    // file does not hold yet is one step after an empty text saved as it.
+    const bool unsaved = source != path;
     SetUndoCollection(false);
-    ReplaceWholeText(text, m_plist.TextLength());
+    ReplaceWholeText(unsaved ? "" : text, unsaved ? 0 : m_plist.TextLength());
     SetUndoCollection(true);
-    m_plist.ForgetText();
     ResetHistory();
+    if (unsaved)
+        ReplaceWholeText(text, m_plist.TextLength());
+    m_plist.ForgetText();
     MarkUntouched();
     m_filename = path;
     m_format = format;

@@ -23,8 +23,11 @@ public:
     void InitializeStyles();
 
     // Reads a property-list file (either form) as the document. When the file
-    // cannot be read or converted, the document stays as it was.
-    bool LoadFile(const wxString& path);
+    // cannot be read or converted, the document stays as it was. Given
+    // `from`, the text is read from that file instead and is not yet what
+    // `path` holds: it counts as modified, one step that Undo takes back to
+    // an empty text, and Save writes it to `path`.
+    bool LoadFile(const wxString& path, const wxString& from = wxString());
     // Replaces the text with property-list bytes as one undoable step; the
     // document then counts as modified. Always true.
     bool ReplaceData(const char* bytes, int count);

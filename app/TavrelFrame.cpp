@@ -5,6 +5,7 @@
 #include "EditPrint.h"
 #include "FileDialogs.h"
 #include "FileNames.h"
+#include "FileWriter.h"
 #include "PrintSettings.h"
 #include "SettingsStore.h"
 #include "TavrelIds.h"
@@ -149,12 +150,40 @@ bool TavrelFrame::OpenFile(const wxString& path)
         if (!ConfirmDiscard())
             return false;
     }
-    if (!m_editor->LoadFile(path))
+    const wxString source = ChooseSource(path);
+    if (source.empty() || !m_editor->LoadFile(path, source))
         return false;
     SetTitle(FileNames::Shown(path));
     m_sync.TextReplaced();
     m_fileHistory.AddFileToHistory(path);
     return true;
+}
+
+wxString TavrelFrame::ChooseSource(const wxString& path)
+{
+    const std::vector<wxString> copies = FileWriter::LeftoverCopies(path);
+    if (copies.empty())
+        return path;
+    wxString listed;
+    for (const wxString& copy : copies)
+        listed += "\n" + FileNames::Shown(copy);
+    const wxString text = wxString::Format(
+        copies.size() == 1
+            ? _("A save of\n%s\nwas cut short: the file may hold its old content, or be damaged. A whole copy "
+                "of what that save was writing was kept:%s\n\nOpen the copy (Save then writes it into the "
+                "file), or the file as it is? Neither is deleted.")
+            : _("Saves of\n%s\nwere cut short: the file may hold its old content, or be damaged. Whole copies "
+                "of what those saves were writing were kept, the newest first:%s\n\nOpen the newest copy "
+                "(Save then writes it into the file), or the file as it is? None is deleted."),
+        FileNames::Shown(path), listed);
+    switch (UserMessage::Ask(text, "Tavrel", _("Open the Copy"), _("Open the File"))) {
+    case wxYES:
+        return copies.front();
+    case wxNO:
+        return path;
+    default:
+        return wxString();
+    }
 }
 
 void TavrelFrame::OnOpen(wxCommandEvent&)

@@ -79,6 +79,10 @@ private:
     // Asks whether to save a modified document before it is replaced or
     // closed. False on Cancel or when the chosen save failed.
     bool ConfirmDiscard();
+    // The file to read the document of `path` from: `path`, or the newest
+    // whole copy that a save of it cut short left, as the user chooses;
+    // empty when the user cancels.
+    wxString ChooseSource(const wxString& path);
     // Close and Quit: false when the window stays open.
     bool CloseWindow();
     void SaveHistory();

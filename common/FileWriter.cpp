@@ -1,5 +1,9 @@
 #include "FileWriter.h"
 
+#include "FileNames.h"
+#include "SavedCopies.h"
+#include "WriteSignals.h"
+
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -11,7 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <csignal>
-#include <random>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -140,6 +144,17 @@ int LinkUnnamed(int fd, const std::string& name)
     return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
+// A file in `folder` that has no name yet. 0 or an errno (among them the
+// ones of file systems that have no such files).
+int CreateUnnamedIn(const std::string& folder, mode_t mode, PosixFile& file)
+{
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0)
+        return errno;
+    file.Adopt(fd);
+    return 0;
+}
+
 // A temporary file beside the target, removed unless it was renamed.
 class TempFile
 {
@@ -156,14 +171,7 @@ public:
     // A file in `folder` that has no name yet, so that a process killed
     // while it writes leaves nothing behind. 0 or an errno (among them the
     // ones of file systems that have no such files).
-    int CreateUnnamed(const std::string& folder, mode_t mode)
-    {
-        const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-        if (fd < 0)
-            return errno;
-        m_File.Adopt(fd);
-        return 0;
-    }
+    int CreateUnnamed(const std::string& folder, mode_t mode) { return CreateUnnamedIn(folder, mode, m_File); }
     // A new named file. 0, an errno, or -1 when the namer ran out of names.
     int Create(const Target& target, const TempNamer& namer, mode_t mode)
     {
@@ -215,33 +223,24 @@ bool TakeOverAttributes(PosixFile& file, const struct stat& target)
     return fchmod(file.Fd(), target.st_mode & 07777) == 0;
 }
 
-std::string TempFolder()
+// An unnamed file in the temporary folder for content made whole before it
+// goes out. It vanishes when closed.
+int OpenUnnamed(PosixFile& file)
 {
-    const char* tmp = getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
-
-// An unnamed file for staging the content: in `folder` when it allows it,
-// else in the temporary folder. It vanishes when closed.
-int OpenUnnamed(const std::string& folder, PosixFile& file)
-{
-    int error = 0;
-    for (const std::string& dir : {folder, TempFolder()}) {
-        const int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            file.Adopt(fd);
-            return 0;
-        }
-        error = errno;
-        std::string pattern = dir + "/.tavrel-XXXXXX";
-        const int named = mkostemp(pattern.data(), O_CLOEXEC);
-        if (named >= 0) {
-            unlink(pattern.c_str());
-            file.Adopt(named);
-            return 0;
-        }
+    const std::string folder = SavedCopies::TemporaryFolder();
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        file.Adopt(fd);
+        return 0;
     }
-    return error;
+    const int error = errno;
+    std::string pattern = folder + "/.tavrel-XXXXXX";
+    const int named = mkostemp(pattern.data(), O_CLOEXEC);
+    if (named < 0)
+        return error;
+    unlink(pattern.c_str());
+    file.Adopt(named);
+    return 0;
 }
 
 // Copies `length` bytes of `from` into `to`, both from offset 0.
@@ -282,33 +281,6 @@ bool ExceedsSizeLimit(std::uint64_t length)
     return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
            length > limit.rlim_cur;
 }
-
-// A write past the file size limit raises SIGXFSZ, and one into a pipe
-// that nobody reads any more SIGPIPE; either ends the program with every
-// unsaved document in it. While a write runs, it only fails.
-class SignalOff
-{
-public:
-    explicit SignalOff(int signal) : m_Signal(signal)
-    {
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        m_Changed = sigaction(m_Signal, &ignore, &m_Previous) == 0;
-    }
-    ~SignalOff()
-    {
-        if (m_Changed)
-            sigaction(m_Signal, &m_Previous, nullptr);
-    }
-    SignalOff(const SignalOff&) = delete;
-    SignalOff& operator=(const SignalOff&) = delete;
-
-private:
-    int m_Signal;
-    struct sigaction m_Previous = {};
-    bool m_Changed = false;
-};
 
 void SyncFolder(const std::string& folder)
 {
@@ -377,42 +349,183 @@ Content Staged(PosixFile& staged)
     return content;
 }
 
-// Overwrites the existing target with the content, so that every name of
-// the file and its owner stay. The target is touched only once the content
-// is whole and the room for it is reserved.
-Result WriteInPlace(const Target& target, const Content& content, const Options& options)
+// Errors of a folder that takes no file of ours, where another folder may.
+bool Refuses(int error)
 {
-    Result result;
-    PosixFile staged;
-    Content ready = content;
-    if (!content.ready) {
-        if (const int error = OpenUnnamed(FolderOf(target.path), staged))
-            result = error == ENOSPC || error == EDQUOT ? Failure(Error::NoSpace, error)
-                                                         : Failure(Error::CannotCreate, error);
-        else
-            result = content.writeInto(staged);
-        if (!result.Ok()) {
-            result.inPlace = true;
-            return result;
-        }
-        ready = Staged(staged);
+    return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG || error == ENOSPC ||
+           error == EDQUOT;
+}
+
+Result CreateFailure(int error)
+{
+    return error == ENOSPC || error == EDQUOT ? Failure(Error::NoSpace, error) : Failure(Error::CannotCreate, error);
+}
+
+// The whole new content in a file of its own, synced and named before the
+// target's bytes change: beside the target, or in the temporary folder where
+// the target's folder takes no file of ours (or has no room for content that
+// is whole already). Whatever cuts the write in
+// place short, this copy is whole. It goes when the object goes, unless the
+// target was left damaged.
+class WholeCopy
+{
+public:
+    ~WholeCopy()
+    {
+        m_File.Close();
+        if (!m_Path.empty() && !m_Kept)
+            unlink(m_Path.c_str());
     }
 
-    result = [&]() -> Result {
-        PosixFile file;
-        bool readable = file.Open(FromNative(target.path), O_RDWR);
-        if (!readable && !file.Open(FromNative(target.path), O_WRONLY))
-            return OpenFailure(file.LastError());
-        Result written = Patch(file, ready.length, ready.length, 0, ready.writeInto);
-        if (!written.Ok())
-            return written;
-        if (options.keepOpen) {
-            if (!readable)
-                return Failure(Error::ReopenFailed, EACCES);
-            *options.keepOpen = std::move(file);
+    // Writes the content into the copy (a producer runs once), syncs it and
+    // names it. From the naming on `held` holds the ending signals, so that
+    // one of them ends the program only once the copy is gone again.
+    Result Make(const Target& target, const Content& content, bool unnamedFirst,
+                std::optional<WriteSignals::EndingHeld>& held)
+    {
+        const std::string name = target.path.substr(target.path.rfind('/') + 1);
+        const std::string folders[] = {FolderOf(target.path), SavedCopies::TemporaryFolder()};
+        Content source = content;
+        PosixFile written; // the content, once made, where its first folder refused its name
+        Result result;
+        for (const std::string& folder : folders) {
+            const bool beside = &folder == &folders[0];
+            const std::string prefix = folder == "/" ? "/" : folder + "/";
+            PosixFile file;
+            std::string part; // its name while written, on file systems without unnamed files
+            int error = unnamedFirst ? CreateUnnamedIn(folder, 0600, file) : EOPNOTSUPP;
+            if (error && !Refuses(error))
+                error = CreatePart(prefix, name, target.st.st_ino, file, part);
+            if (error) {
+                result = CreateFailure(error);
+                if (Refuses(error))
+                    continue;
+                return result;
+            }
+            // Beside the target the copy is what the target holds once
+            // written; in the temporary folder only its owner may read it.
+            // Where this user cannot give it to the target's owner, it stays
+            // this user's.
+            const bool given = beside ? TakeOverAttributes(file, target.st)
+                                      : fchown(file.Fd(), target.st.st_uid, target.st.st_gid) == 0;
+            static_cast<void>(given);
+            result = source.writeInto(file);
+            if (result.Ok() && !file.Sync())
+                result = WriteFailure(file.LastError());
+            if (!result.Ok()) {
+                if (!part.empty())
+                    unlink(part.c_str());
+                // Content that is whole already can go where there is room
+                // for it; a producer runs once.
+                if (beside && source.ready && result.error == Error::NoSpace)
+                    continue;
+                return result;
+            }
+            held.emplace();
+            std::string copy;
+            error = GiveName(file, part, prefix, name, target.st.st_ino, copy);
+            if (error) {
+                held.reset();
+                if (!part.empty())
+                    unlink(part.c_str());
+                result = CreateFailure(error);
+                if (!beside || !Refuses(error))
+                    return result;
+                written = std::move(file);
+                source = Staged(written);
+                continue;
+            }
+            SyncFolder(folder);
+            m_File = std::move(file);
+            m_Path = copy;
+            return result;
         }
-        return written;
-    }();
+        return result;
+    }
+
+    PosixFile& File() { return m_File; }
+    wxString Path() const { return FromNative(m_Path); }
+    // The target was left damaged: the copy is the user's whole one.
+    void Keep() { m_Kept = true; }
+
+private:
+    // A named file to write the copy in, on a file system without unnamed
+    // files: the copy's name with ".part", so that no partial file ever
+    // bears a copy's name.
+    static int CreatePart(const std::string& prefix, const std::string& name, ino_t inode, PosixFile& file,
+                          std::string& part)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            part = prefix + SavedCopies::Name(name, inode, 5) + ".part";
+            if (file.Open(FromNative(part), O_RDWR | O_CREAT | O_EXCL, 0600))
+                return 0;
+            if (file.LastError() != EEXIST)
+                break;
+        }
+        const int error = file.LastError();
+        part.clear();
+        return error;
+    }
+
+    // Names the written copy: links the unnamed file, or renames `part`.
+    static int GiveName(PosixFile& file, const std::string& part, const std::string& prefix,
+                        const std::string& name, ino_t inode, std::string& copy)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            copy = prefix + SavedCopies::Name(name, inode, part.empty() ? 0 : 5);
+            int error = 0;
+            if (part.empty())
+                error = LinkUnnamed(file.Fd(), copy);
+            else if (renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) != 0)
+                error = errno;
+            // A file system that cannot keep a name from being taken.
+            if ((error == EINVAL || error == ENOSYS) && !part.empty()) {
+                struct stat st;
+                error = lstat(copy.c_str(), &st) == 0 ? EEXIST : rename(part.c_str(), copy.c_str()) == 0 ? 0 : errno;
+            }
+            if (error != EEXIST)
+                return error;
+        }
+        return EEXIST;
+    }
+
+    PosixFile m_File;
+    std::string m_Path;
+    bool m_Kept = false;
+};
+
+// Overwrites the existing target with the content, so that every name of
+// the file and its owner stay. The target is touched only once the whole
+// content lies in a named copy and the room for it is reserved; the copy
+// goes once the target holds the content on the disk.
+Result WriteInPlace(const Target& target, const Content& content, const Options& options)
+{
+    // Declared first, released last: after the copy is gone.
+    std::optional<WriteSignals::EndingHeld> held;
+    WholeCopy copy;
+    Result result = copy.Make(target, content, options.unnamedFirst, held);
+    if (result.Ok()) {
+        const Content whole = Staged(copy.File());
+        result = [&]() -> Result {
+            PosixFile file;
+            bool readable = file.Open(FromNative(target.path), O_RDWR);
+            if (!readable && !file.Open(FromNative(target.path), O_WRONLY))
+                return OpenFailure(file.LastError());
+            Result written = Patch(file, whole.length, whole.length, 0, whole.writeInto);
+            if (!written.Ok())
+                return written;
+            if (options.keepOpen) {
+                if (!readable)
+                    return Failure(Error::ReopenFailed, EACCES);
+                *options.keepOpen = std::move(file);
+            }
+            return written;
+        }();
+        if (result.targetTouched) {
+            copy.Keep();
+            result.keptCopy = copy.Path();
+        }
+    }
     result.inPlace = true;
     return result;
 }
@@ -425,6 +538,10 @@ Result WriteBeside(const Target& target, const Content& content, const Options& 
     const TempNamer namer = options.tempName ? options.tempName : TempNamer(DefaultTempName);
     // An existing target's mode is given once its owner is set.
     const mode_t mode = target.exists ? 0600 : 0666;
+    // Between the name and the rename the ending signals wait: one of them
+    // ends the program with the file renamed or removed. Declared first,
+    // released last.
+    std::optional<WriteSignals::EndingHeld> held;
     TempFile temp;
     unnamed = unnamed && temp.CreateUnnamed(FolderOf(target.path), mode) == 0;
     if (!unnamed) {
@@ -451,13 +568,16 @@ Result WriteBeside(const Target& target, const Content& content, const Options& 
     if (!result.Ok())
         return result;
     if (unnamed) {
+        held.emplace();
         const int named = temp.Name(target, namer);
         if (named == -1)
             return Failure(Error::NoFreeName, EEXIST);
         // The bytes are whole: a name the folder refuses sends a copy of them
         // the way a named file goes, which ends in place where it must.
-        if (named != 0)
+        if (named != 0) {
+            held.reset();
             return WriteBeside(target, Staged(temp.File()), options, false);
+        }
     }
     if (rename(temp.Path().c_str(), target.path.c_str()) != 0)
         return Failure(Error::RenameFailed, errno);
@@ -473,7 +593,7 @@ Result WriteBeside(const Target& target, const Content& content, const Options& 
 Result WriteStream(const Target& target, const Content& content, const Options& options)
 {
     PosixFile staged;
-    if (const int error = OpenUnnamed(TempFolder(), staged))
+    if (const int error = OpenUnnamed(staged))
         return error == ENOSPC || error == EDQUOT ? Failure(Error::NoSpace, error)
                                                    : Failure(Error::CannotCreate, error);
     Result result = content.writeInto(staged);
@@ -489,7 +609,7 @@ Result WriteStream(const Target& target, const Content& content, const Options& 
     if (!out.Open(FromNative(target.path), O_WRONLY | (options.waitForReader ? 0 : O_NONBLOCK)))
         return out.LastError() == ENXIO ? Failure(Error::NoReader, ENXIO) : OpenFailure(out.LastError());
     const int patience = options.waitForReader ? -1 : options.stalledReaderMs;
-    const SignalOff brokenPipe(SIGPIPE);
+    const WriteSignals::Ignored brokenPipe(SIGPIPE);
     std::vector<char> buffer(kCopyPiece);
     std::uint64_t sent = 0;
     const auto failure = [&sent](Result failed) {
@@ -522,7 +642,7 @@ Result WriteStream(const Target& target, const Content& content, const Options& 
 
 Result Write(const wxString& path, const Content& content, const Options& options)
 {
-    const SignalOff quiet(SIGXFSZ);
+    const WriteSignals::Ignored quiet(SIGXFSZ);
     Target target;
     Result result = Inspect(path, target);
     if (target.stream && !options.keepOpen)
@@ -576,20 +696,18 @@ wxString Describe(const Result& result)
 wxString Explain(const wxString& message, const Result& result)
 {
     const wxString reason = Describe(result);
-    return reason.empty() ? message : message + "\n" + reason;
+    wxString explained = reason.empty() ? message : message + "\n" + reason;
+    if (!result.keptCopy.empty())
+        explained += "\n" + wxString::Format(_("The file may be damaged. The whole new content was kept in:\n%s"),
+                                             FileNames::Shown(result.keptCopy));
+    return explained;
 }
 
 wxString DefaultTempName(const wxString& target, int attempt)
 {
     if (attempt >= 100)
         return wxString();
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, sizeof kChars - 2);
-    wxString name = target + ".tavrel-";
-    for (int i = 0; i < 6; ++i)
-        name += kChars[pick(random)];
-    return name;
+    return target + ".tavrel-" + SavedCopies::RandomCharacters(6);
 }
 
 Result Replace(const wxString& path, const Producer& produce, const Options& options)
@@ -630,7 +748,7 @@ Result ReplaceWithCopy(const wxString& path, const wxString& source, const Optio
 Result Overwrite(const wxString& path, std::uint64_t length, std::uint64_t reach, const Producer& write,
                  const Options& options)
 {
-    const SignalOff quiet(SIGXFSZ);
+    const WriteSignals::Ignored quiet(SIGXFSZ);
     Target target;
     Result result = Inspect(path, target);
     if (!result.Ok())
@@ -642,6 +760,8 @@ Result Overwrite(const wxString& path, std::uint64_t length, std::uint64_t reach
         return OpenFailure(file.LastError());
     const std::int64_t current = file.Length();
     const std::uint64_t reserveFrom = current > 0 ? static_cast<std::uint64_t>(current) : 0;
+    // The file is part old, part new until the write is over.
+    const WriteSignals::EndingHeld held;
     result = Patch(file, length, reach, std::min(reserveFrom, length),
                    [&write](PosixFile& out) { return Produce(write, out); });
     result.inPlace = true;

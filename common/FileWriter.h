@@ -5,20 +5,36 @@
 //   and a rename puts them in place, so the target holds either its old bytes
 //   or all of the new ones;
 // - that file has no name while the bytes are written: it is given one only
-//   just before the rename, so even a process killed outright leaves no
-//   temporary file behind (on file systems without unnamed files, some
-//   network and FUSE ones, it is named from the start and a kill leaves it);
+//   just before the rename, and SIGTERM, SIGINT and SIGHUP wait from the name
+//   to the rename, so a program ended by one leaves no temporary file behind.
+//   Only what no program can wait for - a kill outright, a crash, a power
+//   loss - can come in that instant and leave it, with all of the new bytes
+//   in it and the target as it was. On file systems without unnamed files
+//   (some network and FUSE ones) it is named from the start, and a kill
+//   leaves it half written;
 // - the target keeps its mode, owner and group; a symbolic link stays a link
 //   and the file it points at gets the bytes;
 // - where a rename would lose something (a file with several hard links, an
 //   owner this user cannot give a new file) or is impossible (a folder where
-//   this user may not create files), the file is written in place, but only
-//   once the whole new content is ready and the space for it is reserved;
+//   this user may not create files), the file is written in place. First
+//   the whole new content goes into a copy, "<name>.tavrel-saved-<inode>-"
+//   and six random characters, which reaches the disk with its name: beside
+//   the target, or in the temporary folder where the target's folder takes
+//   no file of ours (or has no room for content that is whole already).
+//   Then the room for the content is reserved, the target overwritten and
+//   synced, and the copy removed. SIGTERM, SIGINT and SIGHUP wait from the
+//   copy's name to its removal, then do what they would have done, so only
+//   a kill outright, a crash or a power loss can cut such a write short:
+//   it leaves the target old, or new, or in part new beside a whole copy of
+//   the new content. LeftoverCopies finds such copies. A write that fails
+//   after the target began to change keeps its copy and says where
+//   (Result::keptCopy);
 // - a file this user may not write is refused before anything is written;
 // - a pipe, a FIFO or a terminal (/dev/stdout) holds no bytes to lose and
 //   cannot be replaced: once the whole new content is ready, it is written
 //   to it directly;
-// - every temporary file it creates is gone when it returns.
+// - every temporary file it creates is gone when it returns, but for a copy
+//   kept as above.
 // It uses no window: the command-line converter shares it. Callers turn the
 // result into their own message.
 #include "PosixFile.h"
@@ -28,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace FileWriter
 {
@@ -53,13 +70,15 @@ struct Result
     int systemError = 0;       // the errno behind the error, 0 when none
     bool inPlace = false;      // the existing file was overwritten, not replaced
     bool targetTouched = false; // a failure came after the target's bytes began to change
+    wxString keptCopy;          // then, where a write in place kept the whole new content
     bool Ok() const { return error == Error::None; }
 };
 
 // Why a write failed, as one sentence for the user; empty on success and for
 // ProducerFailed.
 wxString Describe(const Result& result);
-// `message`, followed on a line of its own by why the write failed.
+// `message`, followed on a line of its own by why the write failed, and by
+// where the whole new content was kept when the target was left damaged.
 wxString Explain(const wxString& message, const Result& result);
 
 // Names the temporary file beside `target` for the `attempt`-th try (0, 1, ...).
@@ -111,4 +130,11 @@ Result Overwrite(const wxString& path, std::uint64_t length, std::uint64_t reach
 // a caller that changes a file's bytes itself: a pipe or a terminal is
 // NotAFile here, as it is for Overwrite and for Replace with keepOpen.
 Result CheckTarget(const wxString& path);
+
+// The whole copies of new content that writes in place of the file at `path`
+// left when they were cut short (see the top), the newest first: beside the
+// file, and in the temporary folder. Only copies made by this user or by
+// the file's owner count. A copy whose every byte the file holds already is
+// of no more use: it is deleted, never one that differs.
+std::vector<wxString> LeftoverCopies(const wxString& path);
 }

@@ -15,15 +15,44 @@ bool HasDisplay()
     return wxTheApp != nullptr;
 }
 
-int Show(const wxString& text, const wxString& caption, long style, wxWindow* parent)
+namespace
+{
+// `text` as a box shows it; without a display it goes to standard error and
+// the result is empty.
+wxString ForTheBox(const wxString& text)
 {
     const std::string shown = ShownBytes::Message(text.utf8_string());
     if (HasDisplay())
-        return wxMessageBox(wxString::FromUTF8(shown), caption, style, parent);
-
+        return wxString::FromUTF8(shown);
     std::fprintf(stderr, "%s\n", shown.c_str());
     std::fflush(stderr);
-    return (style & (wxYES_NO | wxCANCEL)) ? wxCANCEL : wxOK;
+    return wxString();
+}
+}
+
+int Show(const wxString& text, const wxString& caption, long style, wxWindow* parent)
+{
+    const wxString shown = ForTheBox(text);
+    if (!HasDisplay())
+        return (style & (wxYES_NO | wxCANCEL)) ? wxCANCEL : wxOK;
+    return wxMessageBox(shown, caption, style, parent);
+}
+
+int Ask(const wxString& text, const wxString& caption, const wxString& yes, const wxString& no, wxWindow* parent)
+{
+    const wxString shown = ForTheBox(text);
+    if (!HasDisplay())
+        return wxCANCEL;
+    wxMessageDialog box(parent, shown, caption, wxYES_NO | wxCANCEL | wxCENTRE | wxICON_QUESTION);
+    box.SetYesNoCancelLabels(yes, no, _("Cancel"));
+    switch (box.ShowModal()) {
+    case wxID_YES:
+        return wxYES;
+    case wxID_NO:
+        return wxNO;
+    default:
+        return wxCANCEL;
+    }
 }
 
 bool ConfirmSaveChanges(bool modified, const wxString& caption, const std::function<bool()>& save)

@@ -19,6 +19,12 @@ namespace UserMessage
 int Show(const wxString& text, const wxString& caption = "Message",
          long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
 
+// Asks `text` under `caption` with three buttons: `yes`, `no` and Cancel.
+// Returns wxYES, wxNO or wxCANCEL (closing the box is Cancel). Without a
+// display the text goes to standard error and the answer is wxCANCEL.
+int Ask(const wxString& text, const wxString& caption, const wxString& yes, const wxString& no,
+        wxWindow* parent = nullptr);
+
 // The question every window asks before unsaved changes would go: "The file
 // has changed.\nDo you want to save the changes?" under `caption`, with Yes,
 // No and Cancel, asked only when `modified`. Yes runs `save`, which tells the

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -586,6 +587,89 @@ TEST_F(CommandLineRun, OutputKeepsItsLinksAndOwner)
     ASSERT_EQ(stat(out.fn_str(), &st), 0);
     if (root) {
         EXPECT_EQ(st.st_uid, kOrdinaryUser);
+    }
+}
+
+namespace
+{
+// Starts the converter without a display: "-x `input` `output`".
+pid_t StartConverter(const wxString& input, const wxString& output)
+{
+    const std::string program(ProgramPath().fn_str());
+    const std::string in(input.fn_str());
+    const std::string out(output.fn_str());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, SIG_DFL);
+        execl(program.c_str(), program.c_str(), "-x", in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+}
+
+// An output with a second name is written where it lies. A logout, a closed
+// terminal or Ctrl+C while it is written waits until it holds the whole new
+// document, then ends the converter as the signal says; nothing is left
+// beside it.
+TEST_F(CommandLineRun, EndingSignalsWaitForAnOutputWrittenInPlace)
+{
+    const wxString in = dir.File("big.plist");
+    const wxString out = dir.File("out.plist");
+    const wxString expected = dir.File("expected.plist");
+    WriteFile(out, kXml);
+    ASSERT_EQ(link(out.fn_str(), dir.File("out.link").fn_str()), 0);
+    const std::string names = "big.plist expected.plist in.plist out.link out.plist ";
+    std::size_t prepared = 0;
+    std::string after;
+
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The write must be caught while it runs: a machine under load may
+        // need a larger document for that.
+        bool caught = false;
+        int status = 0;
+        for (std::size_t megabytes = 24; !caught && megabytes <= 96; megabytes *= 2) {
+            if (megabytes != prepared) {
+                WriteFile(in, LargeDataPlist(megabytes, true));
+                ASSERT_EQ(RunHeadless("-x " + Quote(in) + " " + Quote(expected)), 0);
+                after = ReadFile(expected);
+                prepared = megabytes;
+            }
+            WriteFile(out, kXml);
+
+            const pid_t pid = StartConverter(in, out);
+            ASSERT_GT(pid, 0);
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (HoldsOpen(pid, out)) {
+                    caught = kill(pid, signal) == 0;
+                    waitpid(pid, &status, 0);
+                    break;
+                }
+                usleep(100);
+            }
+        }
+        ASSERT_TRUE(caught) << "the output was never seen open";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        const std::string now = ReadFile(out);
+        EXPECT_TRUE(now == kXml || now == after)
+            << "a mix of " << now.size() << " bytes (old " << kXml.size() << ", new " << after.size() << ")";
+        EXPECT_EQ(ReadFile(dir.File("out.link")), now);
+        EXPECT_EQ(PlistlibCompare({{now == kXml ? dir.File("in.plist") : expected, out}}),
+                  std::vector<std::string>{"SAME"});
+        std::string left;
+        wxArrayString all;
+        wxDir::GetAllFiles(dir.Path(), &all, wxString(), wxDIR_FILES);
+        all.Sort();
+        for (const wxString& name : all)
+            left += wxFileName(name).GetFullName().utf8_string() + " ";
+        EXPECT_EQ(left, names);
     }
 }
 

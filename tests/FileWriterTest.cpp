@@ -7,6 +7,7 @@
 #include "FileWriter.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <wx/dir.h>
+#include <wx/utils.h>
 
 using namespace TestSupport;
 using FileWriter::Error;
@@ -211,6 +213,8 @@ TEST(FileWriterTest, Cases)
     TempDir dir;
     ASSERT_EQ(chmod(dir.Path().fn_str(), 0755), 0);
     const mode_t mask = umask(022);
+    wxString temporaryBefore;
+    wxGetEnv("TMPDIR", &temporaryBefore);
     int number = 0;
     for (const bool unnamedFirst : {true, false})
     for (const Case& c : kCases) {
@@ -218,6 +222,11 @@ TEST(FileWriterTest, Cases)
         SCOPED_TRACE(unnamedFirst ? "unnamed first" : "named from the start");
         const wxString folder = dir.File(wxString::Format("%d", ++number));
         const wxString path = BuildFolder(c, folder);
+        // The temporary folder, where a copy goes that the folder refuses.
+        const wxString temporary = folder + ".tmp";
+        ASSERT_EQ(mkdir(temporary.fn_str(), 0700), 0);
+        ASSERT_EQ(chmod(temporary.fn_str(), 01777), 0);
+        wxSetEnv("TMPDIR", temporary);
         const std::string namesBefore = Names(folder);
         const wxString file = c.shape == Shape::Link || c.shape == Shape::DanglingLink ? folder + "/real" : path;
         struct stat before = {};
@@ -235,6 +244,7 @@ TEST(FileWriterTest, Cases)
         // Nothing is left beside the file, whatever happened.
         const bool created = c.expected == Error::None && (c.shape == Shape::None || c.shape == Shape::DanglingLink);
         EXPECT_EQ(Names(folder), !created ? namesBefore : c.shape == Shape::None ? "t " : "real t ");
+        EXPECT_EQ(Names(temporary), "");
         if (c.via == Via::TargetTurnsIntoFolder)
             continue;
 
@@ -260,6 +270,10 @@ TEST(FileWriterTest, Cases)
         }
     }
     umask(mask);
+    if (temporaryBefore.empty())
+        wxUnsetEnv("TMPDIR");
+    else
+        wxSetEnv("TMPDIR", temporaryBefore);
 }
 
 // A naming policy that runs out of names fails and leaves everything as it
@@ -293,9 +307,10 @@ TEST(FileWriterTest, TemporaryNamesNeverOverwriteAFile)
 }
 
 // What the folder holds while the producer writes: only the target when the
-// temporary file has no name yet, so that a killed save leaves nothing; and
+// file it writes has no name yet, so that a killed save leaves nothing; and
 // where the name the policy gives is too long for the folder, the written
-// bytes go to the target in place, the producer having run once.
+// bytes go to the target in place, the producer having run once. A file
+// named while written bears a name that no finished file bears.
 TEST(FileWriterTest, TheNewBytesHaveNoNameWhileWritten)
 {
     struct Route
@@ -303,14 +318,14 @@ TEST(FileWriterTest, TheNewBytesHaveNoNameWhileWritten)
         const char* what;
         bool unnamedFirst;
         std::size_t nameLength;
-        bool namedWhileWritten;
+        const char* namedWhileWritten; // after the target's name, "?" for a random character
         bool inPlace;
     };
     const Route routes[] = {
-        {"unnamed first", true, 1, false, false},
-        {"named from the start", false, 1, true, false},
-        {"unnamed first, no room for a temporary name", true, 250, false, true},
-        {"named from the start, no room for a temporary name", false, 250, false, true},
+        {"unnamed first", true, 1, nullptr, false},
+        {"named from the start", false, 1, ".tavrel-??????", false},
+        {"unnamed first, no room for a temporary name", true, 250, nullptr, true},
+        {"named from the start, no room for a temporary name", false, 250, "tavrel-saved-#-??????.part", true},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.what);
@@ -318,6 +333,7 @@ TEST(FileWriterTest, TheNewBytesHaveNoNameWhileWritten)
         const std::string name(route.nameLength, 't');
         const wxString target = dir.File(name);
         WriteFile(target, kOld);
+        const std::string inode = std::to_string(Stat(target).st_ino);
         FileWriter::Options options;
         options.unnamedFirst = route.unnamedFirst;
         int runs = 0;
@@ -332,11 +348,19 @@ TEST(FileWriterTest, TheNewBytesHaveNoNameWhileWritten)
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(ReadFile(target), kNew);
         EXPECT_EQ(Names(dir.Path()), name + " ");
-        // The random part of a temporary name.
-        const std::size_t random = whileWriting.find(".tavrel-");
-        if (random != std::string::npos)
-            whileWriting.replace(random + 8, 6, "??????");
-        EXPECT_EQ(whileWriting, name + " " + (route.namedWhileWritten ? name + ".tavrel-?????? " : ""));
+        std::string expected = name + " ";
+        if (route.namedWhileWritten) {
+            // A name too long for the folder leaves the target's name out.
+            std::string named = route.nameLength > 100 ? route.namedWhileWritten : name + route.namedWhileWritten;
+            const std::size_t inodeAt = named.find('#');
+            if (inodeAt != std::string::npos)
+                named.replace(inodeAt, 1, inode);
+            expected = route.nameLength > 100 ? named + " " + name + " " : name + " " + named + " ";
+        }
+        for (std::size_t at = 0; at < expected.size() && at < whileWriting.size(); ++at)
+            if (expected[at] == '?')
+                whileWriting[at] = '?';
+        EXPECT_EQ(whileWriting, expected);
     }
 }
 
@@ -398,4 +422,92 @@ TEST(FileWriterTest, PipesAndTerminalsAreWrittenDirectly)
     FileWriter::Options keep;
     keep.keepOpen = &reopened;
     EXPECT_EQ(FileWriter::Replace("/dev/null", "abc", 3, keep).error, Error::NotAFile);
+}
+
+// The whole copies a write in place cut short left: found beside the file
+// by its inode or its name, and in the temporary folder by its inode (and
+// its name, where the copy's name holds one), the newest first; a copy
+// the file holds whole is deleted, nothing else ever is. What merely looks
+// like a copy - another file's, one half written, another user's in a folder
+// everyone may write, a link - is not one.
+TEST(FileWriterTest, LeftoverCopiesAreFoundByTheirFile)
+{
+    TempDir dir;
+    const wxString folder = dir.File("documents");
+    const wxString temporary = dir.File("tmp");
+    ASSERT_EQ(mkdir(folder.fn_str(), 0755), 0);
+    ASSERT_EQ(mkdir(temporary.fn_str(), 0755), 0);
+    const wxString target = folder + "/doc.plist";
+    WriteFile(target, kOld);
+    ASSERT_EQ(link(target.fn_str(), (folder + "/twin.plist").fn_str()), 0);
+    const std::string inode = std::to_string(Stat(target).st_ino);
+    WriteFile(folder + "/unrelated", kOld);
+    const std::string otherInode = std::to_string(Stat(folder + "/unrelated").st_ino);
+
+    struct Copy
+    {
+        const char* what;
+        wxString path;
+        std::string bytes;
+        bool found;
+        bool kept;
+    };
+    const std::vector<Copy> copies = {
+        {"beside", folder + "/doc.plist.tavrel-saved-" + inode + "-aaaaaa", kNew, true, true},
+        {"beside, through another name", folder + "/twin.plist.tavrel-saved-" + inode + "-bbbbbb", kNew + "2", true, true},
+        {"beside, without a name", folder + "/tavrel-saved-" + inode + "-cccccc", kNew + "3", true, true},
+        {"in the temporary folder", temporary + "/doc.plist.tavrel-saved-" + inode + "-dddddd", kNew + "4", true, true},
+        {"in the temporary folder, without a name", temporary + "/tavrel-saved-" + inode + "-eeeeee", kNew + "5", true, true},
+        {"the file holds it whole", folder + "/doc.plist.tavrel-saved-" + inode + "-ffffff", kOld, false, false},
+        {"of another file", folder + "/unrelated.tavrel-saved-" + otherInode + "-gggggg", kNew, false, true},
+        {"named after it, from before it was replaced", folder + "/doc.plist.tavrel-saved-" + otherInode + "-llllll", kNew + "6", true, true},
+        {"named after it in the temporary folder, of another file", temporary + "/doc.plist.tavrel-saved-" + otherInode + "-mmmmmm", kNew, false, true},
+        {"another file's, in the temporary folder", temporary + "/other.plist.tavrel-saved-" + inode + "-hhhhhh", kNew, false, true},
+        {"half written", folder + "/doc.plist.tavrel-saved-" + inode + "-iiiiii.part", kNew, false, true},
+        {"a random part too short", folder + "/doc.plist.tavrel-saved-" + inode + "-jjjjj", kNew, false, true},
+    };
+    // Written in this order, a second apart in time, so the last is the newest.
+    struct timespec when = {1700000000, 0};
+    for (const Copy& copy : copies) {
+        WriteFile(copy.path, copy.bytes);
+        const struct timespec times[2] = {when, when};
+        ASSERT_EQ(utimensat(AT_FDCWD, copy.path.fn_str(), times, 0), 0);
+        ++when.tv_sec;
+    }
+    // A link where a copy would be, and another name of the file itself.
+    ASSERT_EQ(symlink(copies[0].path.fn_str(), (folder + "/doc.plist.tavrel-saved-" + inode + "-kkkkkk").fn_str()), 0);
+    const wxString sameFile = folder + "/doc.plist.tavrel-saved-" + inode + "-nnnnnn";
+    ASSERT_EQ(link(target.fn_str(), sameFile.fn_str()), 0);
+
+    wxString temporaryBefore;
+    const bool hadTemporary = wxGetEnv("TMPDIR", &temporaryBefore);
+    wxSetEnv("TMPDIR", temporary);
+    std::vector<wxString> found = FileWriter::LeftoverCopies(target);
+    std::vector<wxString> expected;
+    for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy)
+        if (copy->found)
+            expected.push_back(copy->path);
+    EXPECT_EQ(found, expected);
+    for (const Copy& copy : copies) {
+        SCOPED_TRACE(copy.what);
+        EXPECT_EQ(Exists(copy.path), copy.kept);
+    }
+    EXPECT_TRUE(Exists(sameFile));
+    // Through the file's other name only the inode ties, and in the
+    // temporary folder (which holds files of every folder) only copies that
+    // name that other name or no file count.
+    for (const Copy& namedOnly : {copies[3], copies[7]})
+        expected.erase(std::remove(expected.begin(), expected.end(), namedOnly.path), expected.end());
+    EXPECT_EQ(FileWriter::LeftoverCopies(folder + "/twin.plist"), expected) << "the other name of the file";
+
+    // Another user's copy in a folder everyone may write.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(copies[3].path.fn_str(), kOrdinaryUser, kOrdinaryUser), 0);
+        found = FileWriter::LeftoverCopies(target);
+        EXPECT_EQ(std::count(found.begin(), found.end(), copies[3].path), 0);
+    }
+    if (hadTemporary)
+        wxSetEnv("TMPDIR", temporaryBefore);
+    else
+        wxUnsetEnv("TMPDIR");
 }

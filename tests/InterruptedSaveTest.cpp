@@ -6,6 +6,7 @@
 #include "FakeContentHost.h"
 #include "FileContentBase.h"
 #include "FileWriter.h"
+#include "PlistFixtures.h"
 #include "TestSupport.h"
 
 #include <wx/dir.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,4 +251,103 @@ TEST(InterruptedSave, NamedTemporaryFileKeepsTheOldOrTheNewFile)
         },
         target, ".tavrel-", before, after, true);
     EXPECT_GE(interrupted, 3);
+}
+
+// A document with a second name, or in a folder where the user may not
+// create files, is written where it lies. Killed outright at moments of that
+// save (SIGKILL: no handler, no clean-up), the document holds its old bytes
+// or all of the new ones, or a whole copy of the new ones lies beside it (in
+// the temporary folder where the folder takes none); a copy is never in
+// part, and a finished save leaves none.
+TEST(InterruptedSave, FileWrittenInPlaceKeepsTheOldTheNewOrAWholeCopy)
+{
+    struct Place
+    {
+        const char* what;
+        bool closedFolder; // else the document has a second name
+    };
+    for (const Place place : {Place{"a second name", false}, Place{"a closed folder", true}}) {
+        SCOPED_TRACE(place.what);
+        if (place.closedFolder && geteuid() != 0)
+            GTEST_SKIP() << "a closed folder needs another user: run as root (CI does)";
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.Path().fn_str(), 0755), 0);
+        const wxString folder = dir.File("documents");
+        const wxString temporary = dir.File("tmp");
+        ASSERT_EQ(mkdir(folder.fn_str(), 0755), 0);
+        ASSERT_EQ(mkdir(temporary.fn_str(), 0700), 0);
+        ASSERT_EQ(chmod(temporary.fn_str(), 01777), 0);
+        const wxString target = folder + "/doc.plist";
+        const wxString other = folder + "/other name.plist";
+        const std::string small = ManyStrings(3);
+        CPlistXml converter;
+        ASSERT_TRUE(converter.SaveFile(target, small.data(), small.size(), PLIST_FILE_BINARY));
+        const std::string before = ReadFile(target);
+        if (place.closedFolder) {
+            ASSERT_EQ(chown(target.fn_str(), kOrdinaryUser, kOrdinaryUser), 0);
+        } else {
+            ASSERT_EQ(link(target.fn_str(), other.fn_str()), 0);
+        }
+        // The copies beside the document and in the temporary folder.
+        const auto copies = [&] {
+            std::vector<wxString> found = TempsBeside(target, ".tavrel-");
+            wxArrayString all;
+            wxDir::GetAllFiles(temporary, &all, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
+            found.insert(found.end(), all.begin(), all.end());
+            return found;
+        };
+
+        // When the document is held open for writing, and a little later.
+        const int delaysUs[] = {0, 1000, 5000, 20000};
+        int caughtWriting = 0;
+        for (std::size_t megabytes = 16; caughtWriting < 2 && megabytes <= 64; megabytes *= 2) {
+            const std::string xml = LargeDataPlist(megabytes, false);
+            ASSERT_TRUE(converter.SaveFile(target, xml.data(), xml.size(), PLIST_FILE_BINARY));
+            const std::string after = ReadFile(target);
+            EXPECT_EQ(copies(), std::vector<wxString>()) << "a finished save left a copy";
+            for (const int delayUs : delaysUs) {
+                SCOPED_TRACE(testing::Message() << megabytes << " MB, " << delayUs << " us after the document opened");
+                WriteFile(target, before);
+                const pid_t child = fork();
+                if (child == 0) {
+                    setenv("TMPDIR", temporary.fn_str(), 1);
+                    if (place.closedFolder &&
+                        (setgroups(0, nullptr) != 0 || setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0))
+                        _exit(1);
+                    NotedMessages quiet;
+                    CPlistXml saver(quiet);
+                    _exit(saver.SaveFile(target, xml.data(), xml.size(), PLIST_FILE_BINARY) ? 0 : 1);
+                }
+                ASSERT_GT(child, 0);
+                int status = 0;
+                while (waitpid(child, &status, WNOHANG) == 0) {
+                    if (HoldsOpen(child, target)) {
+                        usleep(static_cast<useconds_t>(delayUs));
+                        if (waitpid(child, &status, WNOHANG) == 0) {
+                            kill(child, SIGKILL);
+                            waitpid(child, &status, 0);
+                            ++caughtWriting;
+                        }
+                        break;
+                    }
+                    usleep(100);
+                }
+                EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "the save failed";
+                const std::string now = ReadFile(target);
+                if (!place.closedFolder) {
+                    EXPECT_EQ(ReadFile(other), now);
+                }
+                const std::vector<wxString> left = copies();
+                EXPECT_LE(left.size(), 1u);
+                for (const wxString& copy : left) {
+                    EXPECT_TRUE(ReadFile(copy) == after) << copy << " is not whole";
+                    wxRemoveFile(copy);
+                }
+                EXPECT_TRUE(now == before || now == after || !left.empty())
+                    << "a mix of " << now.size() << " bytes (old " << before.size() << ", new " << after.size()
+                    << ") and no copy";
+            }
+        }
+        EXPECT_GE(caughtWriting, 2) << "the document was never caught while written";
+    }
 }

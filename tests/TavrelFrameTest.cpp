@@ -1,6 +1,7 @@
 // The main window: form, documents, recent files, the two views and closing.
 #include "CMyEditor.h"
 #include "CMyTreeList.h"
+#include "CPlistXml.h"
 #include "KeyInput.h"
 #include "PlistDepth.h"
 #include "PlistFixtures.h"
@@ -13,6 +14,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/weakref.h>
+
+#include <sys/stat.h>
 
 using namespace TestSupport;
 
@@ -598,4 +601,52 @@ TEST_F(TavrelFrameTest, NamesAndValuesReachNoBoxWithTheirControlCharacters)
         Dialogs().VerifyAndReset();
         frame->GetEditor()->SetSavePoint();
     }
+}
+
+// A save cut short while it wrote a file in place left a whole copy of what
+// it was writing beside the file. Opening the file says so and offers the
+// copy, the file as it is, or nothing; neither is ever deleted until the
+// file holds all of the copy, which then goes without a word.
+TEST_F(TavrelFrameTest, OpeningAFileThatASaveCutShortOffersItsWholeCopy)
+{
+    const wxString path = WriteXml("doc.plist");
+    std::string edited = kXml;
+    edited.replace(edited.find("Tavrel"), 6, "Tavrel 2");
+    // What the cut save was writing, as the program writes it.
+    CPlistXml converter;
+    ASSERT_TRUE(converter.SaveFile(dir.File("scratch"), edited.data(), edited.size(), PLIST_FILE_BINARY));
+    struct stat st;
+    ASSERT_EQ(stat(path.fn_str(), &st), 0);
+    const wxString copy = wxString::Format("%s.tavrel-saved-%llu-Ab3xYz", path, static_cast<unsigned long long>(st.st_ino));
+    ASSERT_TRUE(wxRenameFile(dir.File("scratch"), copy));
+    const std::string copyBytes = ReadFile(copy);
+
+    Dialogs().ExpectMessage(wxID_CANCEL, "cut short: Cancel");
+    EXPECT_FALSE(frame->OpenFile(path));
+    const wxString said = Dialogs().LastMessage();
+    EXPECT_TRUE(said.StartsWith("A save of\n" + path + "\nwas cut short")) << said;
+    EXPECT_NE(said.Find("\n" + copy + "\n"), wxNOT_FOUND) << said;
+    EXPECT_EQ(frame->GetTitle(), "Tavrel for Windows");
+
+    Dialogs().ExpectMessage(wxID_NO, "cut short: the file");
+    EXPECT_TRUE(frame->OpenFile(path));
+    EXPECT_EQ(Text(), kXml);
+    EXPECT_FALSE(frame->GetEditor()->GetModify());
+
+    Dialogs().ExpectMessage(wxID_YES, "cut short: the copy");
+    EXPECT_TRUE(frame->OpenFile(path));
+    EXPECT_NE(Text().find("<string>Tavrel 2</string>"), std::string::npos) << Text();
+    EXPECT_TRUE(frame->GetEditor()->GetModify()) << "the file does not hold it yet";
+    EXPECT_EQ(frame->GetEditor()->GetFileName(), path);
+    EXPECT_EQ(frame->GetEditor()->GetFormat(), PLIST_FILE_BINARY);
+    EXPECT_EQ(frame->GetTitle(), path);
+    EXPECT_EQ(ReadFile(path), kXml);
+
+    // Ctrl+S writes the copy's document into the file.
+    EXPECT_TRUE(PressKey(frame->GetEditor(), 'S', wxMOD_CONTROL, [this] { return !frame->GetEditor()->GetModify(); }));
+    EXPECT_EQ(ReadFile(path), copyBytes);
+    EXPECT_EQ(ReadFile(copy), copyBytes);
+
+    EXPECT_TRUE(frame->OpenFile(path));
+    EXPECT_FALSE(Exists(copy)) << "the file holds all of it";
 }

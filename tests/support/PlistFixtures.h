@@ -29,6 +29,32 @@ inline std::string BinaryPlistOf(const std::string& xml)
     return binary;
 }
 
+// A dictionary of a string and a data value of `megabytes` of patterned
+// bytes, in the binary form or as XML: a document that takes a while to
+// write.
+inline std::string LargeDataPlist(std::size_t megabytes, bool binary)
+{
+    std::string bytes(megabytes << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 131 + i / 4093);
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "name", plist_new_string("a large document"));
+    plist_dict_set_item(dict, "blob", plist_new_data(bytes.data(), bytes.size()));
+    char* out = nullptr;
+    uint32_t length = 0;
+    if (binary)
+        plist_to_bin(dict, &out, &length);
+    else
+        plist_to_xml(dict, &out, &length);
+    std::string result(out ? out : "", out ? length : 0);
+    if (binary)
+        plist_to_bin_free(out);
+    else
+        plist_to_xml_free(out);
+    plist_free(dict);
+    return result;
+}
+
 // An XML property list of `depth` arrays nested in one another (the
 // innermost holds the string "core"); depth 0 is the string alone.
 inline std::string NestedArraysXml(int depth)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <grp.h>
@@ -187,6 +188,28 @@ bool RunInChild(const std::function<bool()>& check)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool HoldsOpen(int pid, const wxString& path)
+{
+    struct stat file;
+    if (stat(path.fn_str(), &file) != 0)
+        return false;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    // Read without the toolkit, which would log a folder that went with
+    // its process.
+    DIR* dir = opendir(fds.c_str());
+    if (!dir)
+        return false;
+    bool held = false;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat st;
+        if (stat((fds + "/" + entry->d_name).c_str(), &st) == 0 && st.st_ino == file.st_ino &&
+            st.st_dev == file.st_dev)
+            held = true;
+    }
+    closedir(dir);
+    return held;
 }
 
 bool RunAsOrdinaryUser(const std::function<bool()>& check)

@@ -66,6 +66,10 @@ int Run(const wxString& command, std::string* errorOutput = nullptr);
 // ("1B 9B"); empty when there are none.
 std::string ControlCharactersIn(const std::string& text);
 
+// Whether the process `pid` holds the file at `path` open (through any of
+// the file's names).
+bool HoldsOpen(int pid, const wxString& path);
+
 // The user and group id of "nobody", the ordinary user tests run as.
 constexpr unsigned kOrdinaryUser = 65534;
 
