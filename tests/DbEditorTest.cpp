@@ -282,6 +282,9 @@ protected:
         MakeDatabase(tables, {"CREATE TABLE big (i INTEGER, twice INTEGER, label TEXT)",
                               "INSERT INTO big SELECT i, 2 * i, 'row ' || i FROM (" +
                                   DbFixtures::Numbers(50) + ")",
+                              "CREATE TABLE bigger (i INTEGER, label TEXT)",
+                              "INSERT INTO bigger SELECT i, 'line ' || i FROM (" +
+                                  DbFixtures::Numbers(60) + ")",
                               "CREATE TABLE small (x TEXT)",
                               "INSERT INTO small VALUES ('a'), ('b'), ('c')",
                               "CREATE TABLE none (y TEXT, z TEXT)"});
@@ -389,18 +392,21 @@ TEST_F(DbEditorInputTest, KeysToTheLastCellOfABigTableThenASwitchByKeys)
     EXPECT_TRUE(PressKey(Grid(), WXK_END, wxMOD_CONTROL,
                          [&] { return Cursor() == Cell(49, 2); }));
 
-    // Down in the tree goes from "big" to "none", then to "small".
+    // Down in the tree goes from "big" to "bigger", "none" and "small".
+    // Each is shown from its first row.
     wxTreeCtrl* tree = viewer->GetTree();
-    for (const char* name : {"none", "small"}) {
+    for (const char* name : {"bigger", "none", "small"}) {
         EXPECT_TRUE(PressKey(tree, WXK_DOWN, wxMOD_NONE,
                              [&] { return tree->GetItemText(tree->GetSelection()) == name; }))
             << name;
         ExpectCursorInside();
+        EXPECT_EQ(Grid()->GetViewStart(), wxPoint(0, 0)) << name;
     }
     ASSERT_EQ(Grid()->GetNumberRows(), 3);
     for (const int key : {WXK_UP, WXK_LEFT, WXK_DOWN, WXK_END})
         PressKey(Grid(), key);
     ExpectCursorInside();
+    EXPECT_EQ(Cursor(), Cell(1, 0));
     EXPECT_TRUE(PressKey(Grid(), WXK_HOME, wxMOD_CONTROL,
                          [&] { return Cursor() == Cell(0, 0); }));
 }

@@ -162,6 +162,8 @@ void DbGridFill::Show(wxGrid& grid, int maxColumnWidth)
         grid.DeleteRows(0, grid.GetNumberRows());
     // The grid deletes the table it was given when it gets the next.
     grid.SetTable(m_table.release(), true);
+    // Where the table before was scrolled to means nothing in this one.
+    grid.Scroll(0, 0);
     SizeColumnsAndRows(grid, maxColumnWidth);
 }
 
