@@ -4,10 +4,13 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <utility>
-#include <vector>
 
 #include <unistd.h>
 
@@ -27,32 +30,34 @@ std::string Shown(const wxString& piece)
 
 // Whether the place (file and line) is one to report: the first time it is
 // met, among the first kMostPlaces places. Sets `last` when this place is
-// the one after which no more are reported.
+// the one after which no more are reported. Nothing here has a destructor:
+// a check may fail while the program's static objects are being destroyed.
 bool FirstTimeAt(const std::string& file, int line, bool& last)
 {
     static std::mutex guard;
-    static std::vector<std::pair<std::string, int>> places;
-    static bool full = false;
+    static std::array<std::pair<std::size_t, int>, ToolkitAsserts::kMostPlaces> places;
+    static std::size_t count = 0;
+    const std::pair<std::size_t, int> place(std::hash<std::string>()(file), line);
     const std::lock_guard<std::mutex> lock(guard);
-    if (full)
+    if (count == places.size() ||
+        std::find(places.begin(), places.begin() + std::ptrdiff_t(count), place) !=
+            places.begin() + std::ptrdiff_t(count))
         return false;
-    for (const auto& place : places)
-        if (place.second == line && place.first == file)
-            return false;
-    places.emplace_back(file, line);
-    full = places.size() >= std::size_t(ToolkitAsserts::kMostPlaces);
-    last = full;
+    places[count++] = place;
+    last = count == places.size();
     return true;
 }
 
 void WriteToStandardError(const std::string& line)
 {
-    // One write for the line: lines of other threads do not cut into it,
-    // and no stream buffer of ours is touched.
+    // The line in one piece, as a rule in one write, so that lines of other
+    // threads do not cut into it; no stream buffer is touched.
     const std::string whole = line + "\n";
     std::size_t done = 0;
     while (done < whole.size()) {
         const ssize_t n = write(STDERR_FILENO, whole.data() + done, whole.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return;
         done += std::size_t(n);
