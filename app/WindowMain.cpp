@@ -4,6 +4,7 @@
 #include "CharacterLocale.h"
 #include "CommandLine.h"
 #include "TavrelApp.h"
+#include "ToolkitAsserts.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ wxIMPLEMENT_APP_NO_MAIN(TavrelApp);
 
 int main(int argc, char** argv)
 {
+    // From the start of the toolkit on: a failed check inside it is reported
+    // and passed over, never a box whose Stop ends the program.
+    ToolkitAsserts::ReportAndGoOn();
     // Before the toolkit starts: it decodes the arguments and sets up its
     // input by the character type in force.
     CharacterLocale::FollowUser();

@@ -7,6 +7,7 @@
 // environment, the process, its exit status and its signals stay the same.
 #include "CommandLine.h"
 #include "FileNames.h"
+#include "ToolkitAsserts.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -71,6 +72,11 @@ int StartWindowProgram(char** argv)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    // The toolkit's base library writes a failed check of its own to
+    // standard error as it is, file data in it too: it goes through ours.
+    // Its log here prints on standard error as well, so the line goes there
+    // once.
+    ToolkitAsserts::ReportAndGoOn(false);
     FileNames::KeepEveryByte();
     CommandLine line = CommandLine::Parse(
         CommandLine::Decode(std::vector<std::string>(argv, argv + argc)));

@@ -2,12 +2,14 @@
 // the row limit, errors, export, closing, and never writing the file.
 #include "CDbEditorDlg.h"
 #include "DbFixtures.h"
+#include "KeyInput.h"
 #include "SideWindowTest.h"
 
 #include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/wxsqlite3.h>
 
 #include <vector>
@@ -120,6 +122,10 @@ TEST_F(DbEditorTest, ListsTablesAndViewsAndShowsEachOnesRows)
             Select(viewer, group);
             EXPECT_EQ(Contents(viewer.GetGrid()), cases[0].rows) << group;
         }
+        // Rows deleted through the grid (as it does before another table
+        // replaces them) leave the others whole.
+        viewer.GetGrid()->DeleteRows(1, 1);
+        EXPECT_EQ(Contents(viewer.GetGrid()), (Rows{{"id", "name"}, {"1", "one"}, {"", "three"}}));
     }
     EXPECT_EQ(StampOf(database), before);
 }
@@ -258,6 +264,175 @@ TEST_F(DbEditorTest, QuitAndCloseEndTheModalRunAndTheSashIsPlaced)
         EXPECT_EQ(RunModal(viewer, [&] { viewer.Close(); }), wxID_CANCEL);
     }
     EXPECT_EQ(StampOf(database), before);
+}
+
+namespace
+{
+// The viewer shown on a database of a big table and a small one, driven by
+// real clicks and keys. The grid keeps a current cell and a selection across
+// the tables it shows; the toolkit's grid asserts when either lies outside
+// the table shown (any assert fails the test).
+class DbEditorInputTest : public DbEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEditorTest::SetUp();
+        tables = dir.File("tables.sqlite");
+        MakeDatabase(tables, {"CREATE TABLE big (i INTEGER, twice INTEGER, label TEXT)",
+                              "INSERT INTO big SELECT i, 2 * i, 'row ' || i FROM (" +
+                                  DbFixtures::Numbers(50) + ")",
+                              "CREATE TABLE bigger (i INTEGER, label TEXT)",
+                              "INSERT INTO bigger SELECT i, 'line ' || i FROM (" +
+                                  DbFixtures::Numbers(60) + ")",
+                              "CREATE TABLE small (x TEXT)",
+                              "INSERT INTO small VALUES ('a'), ('b'), ('c')",
+                              "CREATE TABLE none (y TEXT, z TEXT)"});
+        viewer = new CDbEditorDlg(frame);
+        ASSERT_TRUE(viewer->LoadFile(tables, "tables.sqlite"));
+        viewer->Show();
+        Pump();
+    }
+
+    void TearDown() override
+    {
+        viewer->Destroy();
+        Pump();
+        DbEditorTest::TearDown();
+    }
+
+    wxGrid* Grid() const { return viewer->GetGrid(); }
+
+    // Clicks the table `name` in the tree and waits for its rows.
+    void ClickTable(const wxString& name, int rows)
+    {
+        wxTreeCtrl* tree = viewer->GetTree();
+        const wxTreeItemId item = Find(tree, tree->GetRootItem(), name);
+        ASSERT_TRUE(item.IsOk()) << name;
+        wxRect rect;
+        ASSERT_TRUE(tree->GetBoundingRect(item, rect, true)) << name;
+        EXPECT_TRUE(ClickAt(tree, rect.GetPosition() + rect.GetSize() / 2, [&] {
+            return tree->GetItemText(tree->GetSelection()) == name &&
+                   Grid()->GetNumberRows() == rows;
+        })) << name;
+    }
+
+    // The centre of the cell (`row`, `col`) in the grid's drawing area.
+    wxPoint CellCentre(int row, int col) const
+    {
+        const wxRect rect = Grid()->CellToRect(row, col);
+        return Grid()->CalcScrolledPosition(rect.GetPosition() + rect.GetSize() / 2);
+    }
+
+    // Clicks the cell (`row`, `col`), which is in sight.
+    void ClickCell(int row, int col)
+    {
+        EXPECT_TRUE(ClickAt(Grid()->GetGridWindow(), CellCentre(row, col),
+                            [&] { return Cursor() == Cell(row, col); }))
+            << row << ", " << col;
+    }
+
+    wxGridCellCoords Cursor() const
+    {
+        return {Grid()->GetGridCursorRow(), Grid()->GetGridCursorCol()};
+    }
+    static wxGridCellCoords Cell(int row, int col) { return {row, col}; }
+
+    // The current cell lies in the table shown, or there is none.
+    void ExpectCursorInside() const
+    {
+        const wxGridCellCoords at = Cursor();
+        if (at == wxGridNoCellCoords)
+            return;
+        EXPECT_TRUE(at.GetRow() >= 0 && at.GetRow() < Grid()->GetNumberRows() &&
+                    at.GetCol() >= 0 && at.GetCol() < Grid()->GetNumberCols())
+            << "current cell " << at.GetRow() << ", " << at.GetCol() << " in "
+            << Grid()->GetNumberRows() << " x " << Grid()->GetNumberCols();
+        EXPECT_FALSE(Grid()->IsSelection());
+    }
+
+    wxString tables;
+    CDbEditorDlg* viewer = nullptr;
+};
+}
+
+TEST_F(DbEditorInputTest, ClickDeepInABigTableThenInASmallOne)
+{
+    ClickTable("big", 50);
+    ClickCell(7, 2);
+    ClickCell(12, 1);
+    // A block selected with Shift, to its far corner.
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_SHIFT);
+    ClickAt(Grid()->GetGridWindow(), CellCentre(14, 2), [&] { return Grid()->IsSelection(); });
+    sim.KeyUp(WXK_SHIFT);
+    EXPECT_TRUE(Grid()->IsInSelection(14, 2));
+
+    ClickTable("small", 3);
+    ExpectCursorInside();
+    ClickCell(1, 0);
+    EXPECT_EQ(Grid()->GetCellValue(Cursor()), "b");
+    sim.KeyDown(WXK_SHIFT);
+    ClickAt(Grid()->GetGridWindow(), CellCentre(2, 0), [&] { return Grid()->IsSelection(); });
+    sim.KeyUp(WXK_SHIFT);
+    EXPECT_TRUE(Grid()->IsInSelection(1, 0) && Grid()->IsInSelection(2, 0));
+    EXPECT_FALSE(Grid()->IsInSelection(0, 0));
+
+    ClickTable("none", 0);
+    ExpectCursorInside();
+    ClickTable("big", 50);
+    ClickCell(9, 1);
+    EXPECT_EQ(Grid()->GetCellValue(Cursor()), "20");
+}
+
+TEST_F(DbEditorInputTest, KeysToTheLastCellOfABigTableThenASwitchByKeys)
+{
+    ClickTable("big", 50);
+    ClickCell(0, 0);
+    EXPECT_TRUE(PressKey(Grid(), WXK_END, wxMOD_CONTROL,
+                         [&] { return Cursor() == Cell(49, 2); }));
+
+    // Down in the tree goes from "big" to "bigger", "none" and "small".
+    // Each is shown from its first row.
+    wxTreeCtrl* tree = viewer->GetTree();
+    for (const char* name : {"bigger", "none", "small"}) {
+        EXPECT_TRUE(PressKey(tree, WXK_DOWN, wxMOD_NONE,
+                             [&] { return tree->GetItemText(tree->GetSelection()) == name; }))
+            << name;
+        ExpectCursorInside();
+        EXPECT_EQ(Grid()->GetViewStart(), wxPoint(0, 0)) << name;
+    }
+    ASSERT_EQ(Grid()->GetNumberRows(), 3);
+    for (const int key : {WXK_UP, WXK_LEFT, WXK_DOWN, WXK_END})
+        PressKey(Grid(), key);
+    ExpectCursorInside();
+    EXPECT_EQ(Cursor(), Cell(1, 0));
+    EXPECT_TRUE(PressKey(Grid(), WXK_HOME, wxMOD_CONTROL,
+                         [&] { return Cursor() == Cell(0, 0); }));
+}
+
+// Before any table is chosen the grid has no cell, and an empty table has
+// columns but no rows: the keys that move or select have nothing to go to.
+TEST_F(DbEditorInputTest, KeysOnAGridWithoutCells)
+{
+    for (const char* table : {"", "none"}) {
+        SCOPED_TRACE(table);
+        if (*table)
+            ClickTable(table, 0);
+        const struct
+        {
+            int key;
+            int modifiers;
+        } keys[] = {{WXK_DOWN, wxMOD_CONTROL}, {WXK_SPACE, wxMOD_SHIFT},
+                    {WXK_SPACE, wxMOD_CONTROL}, {WXK_RIGHT, wxMOD_CONTROL},
+                    {WXK_END, wxMOD_CONTROL},   {WXK_PAGEDOWN, wxMOD_NONE},
+                    {WXK_UP, wxMOD_CONTROL},    {WXK_LEFT, wxMOD_CONTROL}};
+        for (const auto& k : keys)
+            PressKey(Grid(), k.key, k.modifiers);
+        EXPECT_EQ(Cursor(), wxGridNoCellCoords);
+    }
+    ClickTable("small", 3);
+    EXPECT_TRUE(PressKey(Grid(), WXK_END, wxMOD_CONTROL, [&] { return Cursor() == Cell(2, 0); }));
 }
 
 TEST(DbEditorQuoting, IdentifiersAreQuotedWithInnerQuotesDoubled)

@@ -16,6 +16,21 @@ void ShowDatabaseError(const wxString& reason)
 {
     UserMessage::Show(reason, _("Database Error"));
 }
+
+// The keys with which the grid moves its cursor or selects.
+bool MovesOrSelects(int key)
+{
+    switch (key) {
+    case WXK_LEFT: case WXK_RIGHT: case WXK_UP: case WXK_DOWN:
+    case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN:
+    case WXK_NUMPAD_LEFT: case WXK_NUMPAD_RIGHT: case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_HOME: case WXK_NUMPAD_END: case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN:
+    case WXK_SPACE: case WXK_NUMPAD_SPACE:
+        return true;
+    default:
+        return false;
+    }
+}
 }
 
 // The progress display of a query that takes a while: a dialog with Cancel
@@ -76,6 +91,8 @@ CDbEditorDlg::CDbEditorDlg(wxWindow* parent)
 {
     SideWindow::SetUpViewer(*this, "dbEditor");
     m_db.SetObserver(m_progress.get());
+    // Bound on the grid, this sees its keys before the grid's own handling.
+    m_grid->Bind(wxEVT_KEY_DOWN, &CDbEditorDlg::OnGridKey, this);
 }
 
 CDbEditorDlg::~CDbEditorDlg()
@@ -159,6 +176,18 @@ void CDbEditorDlg::OnTreeSelChanged(wxTreeEvent& event)
     if (!item.IsOk() || item == root || m_treeCtrl->GetItemParent(item) == root)
         return;
     ShowTable(m_treeCtrl->GetItemText(item));
+}
+
+void CDbEditorDlg::OnGridKey(wxKeyEvent& event)
+{
+    // On a grid without rows or without columns (an empty table, or none
+    // chosen yet) the toolkit's grid asserts at Ctrl+Down and Shift+Space,
+    // which look for a cell that is not there, and at Ctrl+Left and Ctrl+Up
+    // it searches for one without end. Nothing is there to move to.
+    if ((m_grid->GetNumberRows() == 0 || m_grid->GetNumberCols() == 0) &&
+        MovesOrSelects(event.GetKeyCode()))
+        return;
+    event.Skip();
 }
 
 void CDbEditorDlg::OnClose(wxCloseEvent&)

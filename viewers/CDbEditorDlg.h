@@ -47,6 +47,8 @@ protected:
 private:
     class QueryProgress;
 
+    void OnGridKey(wxKeyEvent& event);
+
     wxString m_path;
     wxString m_title;
     std::unique_ptr<QueryProgress> m_progress;

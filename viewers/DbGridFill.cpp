@@ -47,6 +47,30 @@ public:
 
     void SetLabels(const std::vector<wxString>& labels) { m_labels = labels; }
 
+    // Through the grid, which keeps its current cell and selection right
+    // only when rows go this way.
+    bool DeleteRows(size_t pos, size_t count) override
+    {
+        if (pos > size_t(m_rows))
+            return false;
+        count = std::min(count, size_t(m_rows) - pos);
+        const std::size_t columns = m_labels.size();
+        const auto first = m_ends.begin() + std::ptrdiff_t(pos * columns);
+        const auto last = first + std::ptrdiff_t(count * columns);
+        const std::size_t begin = first == m_ends.begin() ? 0 : *(first - 1);
+        const std::size_t end = last == m_ends.begin() ? 0 : *(last - 1);
+        m_text.erase(begin, end - begin);
+        for (auto later = last; later != m_ends.end(); ++later)
+            *later -= end - begin;
+        m_ends.erase(first, last);
+        m_rows -= int(count);
+        if (GetView()) {
+            wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, int(pos), int(count));
+            GetView()->ProcessTableMessage(message);
+        }
+        return true;
+    }
+
     // Appends a row of as many values as there are columns; those missing
     // are empty.
     void AppendRow(const std::vector<std::string>& cells)
@@ -128,8 +152,18 @@ void DbGridFill::Show(wxGrid& grid, int maxColumnWidth)
 {
     if (!m_table)
         return;
+    // The grid keeps its current cell and selection when it gets another
+    // table, even a smaller one, and then asserts at the next click or key
+    // on a cell that is gone. Deleting the rows through it leaves it with
+    // neither; it puts its cursor on the new table's first cell when it
+    // draws it.
+    grid.ClearSelection();
+    if (grid.GetNumberRows() > 0)
+        grid.DeleteRows(0, grid.GetNumberRows());
     // The grid deletes the table it was given when it gets the next.
     grid.SetTable(m_table.release(), true);
+    // Where the table before was scrolled to means nothing in this one.
+    grid.Scroll(0, 0);
     SizeColumnsAndRows(grid, maxColumnWidth);
 }
 

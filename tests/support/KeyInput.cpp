@@ -47,6 +47,20 @@ bool PressKey(wxWindow* target, int key, int modifiers, const std::function<bool
     return true;
 }
 
+bool ClickAt(wxWindow* target, const wxPoint& point, const std::function<bool()>& done)
+{
+    if (wxWindow* top = wxGetTopLevelParent(target))
+        top->Raise();
+    Pump();
+    wxUIActionSimulator sim;
+    sim.MouseMove(target->ClientToScreen(point));
+    sim.MouseClick();
+    if (done)
+        return WaitFor(done);
+    WaitFor([] { return false; }, 200);
+    return true;
+}
+
 namespace
 {
 // Binds the keysym of a Latin-1 character (the keysym is the code) to a key

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class wxPoint;
 class wxWindow;
 
 namespace TestSupport
@@ -25,6 +26,12 @@ bool FocusForKeys(wxWindow* target);
 // while passed. Returns done() when given, else whether the focus was taken.
 bool PressKey(wxWindow* target, int key, int modifiers = wxMOD_NONE,
               const std::function<bool()>& done = {});
+
+// Clicks the left mouse button at `point`, in `target`'s client
+// coordinates, after raising the window that holds it, then processes
+// events until `done` holds (when given) or a short while passed. Returns
+// done() when given, else true.
+bool ClickAt(wxWindow* target, const wxPoint& point, const std::function<bool()>& done = {});
 
 // Types `text` (UTF-8) into `target`, which receives the focus first. The
 // virtual display's keyboard has keys for ASCII only: a Latin-1 character
