@@ -105,15 +105,16 @@ inline std::string ContainerObject(unsigned marker, std::initializer_list<int> r
 // references of `refSize` (1 to 255; more than 8 hold zero bytes before the
 // number): its objects in the order of the offset table, each container's
 // references written anew. Empty when the bytes are no binary list that
-// this reads (offsets and references of 1 to 8 bytes, every object within
-// the objects' bytes) or whose offsets and references do not fit the sizes.
+// this reads (every object within the objects' bytes) or whose offsets and
+// references do not fit the sizes.
 inline std::string ResizedPlist(const std::string& bytes, unsigned offsetSize, unsigned refSize)
 {
     if (bytes.size() < 40 || bytes.compare(0, 8, "bplist00") != 0)
         return std::string();
+    // Of more than 8 bytes the last 8, as the library reads them.
     auto number = [&bytes](uint64_t at, unsigned size) {
         uint64_t value = 0;
-        for (unsigned i = 0; i < size; ++i)
+        for (unsigned i = size > 8 ? size - 8 : 0; i < size; ++i)
             value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
         return value;
     };
@@ -123,7 +124,7 @@ inline std::string ResizedPlist(const std::string& bytes, unsigned offsetSize, u
     const uint64_t objects = number(trailer + 8, 8);
     const uint64_t top = number(trailer + 16, 8);
     const uint64_t table = number(trailer + 24, 8);
-    if (oldOffset < 1 || oldOffset > 8 || oldRef < 1 || oldRef > 8 || table < 8 || table > trailer ||
+    if (oldOffset < 1 || oldRef < 1 || table < 8 || table > trailer ||
         objects > (trailer - table) / oldOffset)
         return std::string();
     std::string out = "bplist00";
