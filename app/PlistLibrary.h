@@ -59,8 +59,8 @@ struct Document
 
 // The document in `data`, either form; no tree when it is refused or the
 // library cannot read it. `why`, when given, then receives a sentence for
-// the user saying what is wrong (and where); for XML text the library's
-// reader refuses after the checks passed, nothing.
+// the user saying what is wrong (and where), or nothing when the library's
+// XML reader refuses text that passed the checks.
 Document Read(const char* data, std::size_t length, std::string* why = nullptr);
 
 // XML text as the editor is to hold it: in UTF-8, without a byte-order
