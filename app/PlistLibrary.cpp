@@ -90,6 +90,10 @@ Document ReadBinary(const char* data, std::size_t length, std::string* why)
     plist_t raw = nullptr;
     plist_from_bin(bytes.empty() ? data : bytes.data(), static_cast<uint32_t>(length), &raw);
     document.tree.reset(raw);
+    // The walk refuses what the library cannot read: this is out of memory,
+    // or a fault of the walk.
+    if (!raw && why)
+        *why = "The property-list library could not read it.";
     if (raw && !check.uids.empty())
         RestoreWideUids(raw, check.uids);
     document.zeroInKeys = raw && PlistZeroBytes::InBinaryUtf16Text(data, length);
@@ -134,6 +138,11 @@ bool Fits(std::size_t length)
     return length <= std::numeric_limits<uint32_t>::max();
 }
 
+std::string TooLarge()
+{
+    return "It is larger than 4 GB (4,294,967,295 bytes), more than the property-list library reads.";
+}
+
 bool IsBinary(const char* data, std::size_t length)
 {
     return Fits(length) && plist_is_binary(data, static_cast<uint32_t>(length));
@@ -147,7 +156,7 @@ bool PassesXmlGates(const char*& data, std::size_t& length, std::string& decoded
         return false;
     };
     if (!Fits(length))
-        return refuse("");
+        return refuse(TooLarge());
     XmlEncoding::Decoded text = XmlEncoding::ToUtf8(data, length);
     if (!text.Ok())
         return refuse(PlistXmlCheck::Describe(text.problem));
@@ -156,7 +165,7 @@ bool PassesXmlGates(const char*& data, std::size_t& length, std::string& decoded
         data = decoded.data();
         length = decoded.size();
         if (!Fits(length))
-            return refuse("");
+            return refuse(TooLarge());
     }
     if (!PlistDepth::IsWithinLimit(data, length))
         return refuse(PlistDepth::TooDeep());
@@ -167,7 +176,7 @@ Document Read(const char* data, std::size_t length, std::string* why)
 {
     if (!Fits(length)) {
         if (why)
-            why->clear();
+            *why = TooLarge();
         return Document();
     }
     if (IsBinary(data, length))

@@ -10,12 +10,14 @@
 //   whose only entry is "CF$UID" with an integer of 0 or more is the XML
 //   form of a UID, which the library reads back as a dictionary: it becomes
 //   the UID again, as the platform's own reader makes it.
-// - A binary list is read once BinaryPlistCheck walked it: refused when it
+// - A binary list is read once BinaryPlistCheck walked it whole: refused
+//   when the library could not read it (saying what and where), when it
 //   nests too deep, when the library would copy its shared objects into too
 //   many values, or would read a value as something else (a zero byte in
 //   one-byte text, half a surrogate pair, an integer beyond 64 bits); a UID
-//   past 32 bits and a negative integer of 16 bytes, which the library
-//   refuses or misreads but its tree holds, come out whole.
+//   past 32 bits, a negative integer of 16 bytes and empty UTF-16 text,
+//   which the library refuses or misreads but its tree holds, come out
+//   whole.
 // - The library runs in the "C" locale, whatever the user's.
 // The writers are BinaryPlistWriter and XmlPlistWriter.
 #include "PlistHandles.h"
@@ -27,6 +29,8 @@ namespace PlistLibrary
 {
 // The library takes 32-bit lengths: anything longer is no property list.
 bool Fits(std::size_t length);
+// Why a document is refused that does not fit.
+std::string TooLarge();
 // True for the binary form ("bplist00").
 bool IsBinary(const char* data, std::size_t length);
 
@@ -55,8 +59,8 @@ struct Document
 
 // The document in `data`, either form; no tree when it is refused or the
 // library cannot read it. `why`, when given, then receives a sentence for
-// the user saying what is wrong (and where), or nothing when that is not
-// known.
+// the user saying what is wrong (and where), or nothing when the library's
+// XML reader refuses text that passed the checks.
 Document Read(const char* data, std::size_t length, std::string* why = nullptr);
 
 // XML text as the editor is to hold it: in UTF-8, without a byte-order

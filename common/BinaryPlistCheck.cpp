@@ -1,9 +1,9 @@
 #include "BinaryPlistCheck.h"
 
 #include "BinaryPlistLayout.h"
+#include "BinaryPlistReasons.h"
 #include "PlistDepth.h"
 #include "PlistXmlCheck.h"
-#include "PlistXmlValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,11 @@ namespace BinaryPlistCheck
 namespace
 {
 using BinaryPlistLayout::BinaryPlist;
-using BinaryPlistLayout::ReadBigEndian;
+using BinaryPlistLayout::Object;
+using BinaryPlistLayout::ObjectFault;
+using BinaryPlistLayout::ReadNumber;
+using BinaryPlistLayout::TrailerFault;
+using namespace BinaryPlistReasons;
 
 constexpr std::size_t kTooDeep = PlistDepth::kMaxDepth + 1;
 // Counts stop growing here: far past every budget, far from overflowing.
@@ -26,51 +30,9 @@ uint64_t Add(uint64_t a, uint64_t b)
     return std::min(kSaturated, a + std::min(b, kSaturated));
 }
 
-std::string WithThousands(uint64_t value)
+unsigned Unit(const unsigned char* units, std::size_t i)
 {
-    std::string digits = std::to_string(value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
-}
-
-std::string Decimal(unsigned __int128 magnitude, bool negative)
-{
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    return negative ? "-" + digits : digits;
-}
-
-std::string UnitName(unsigned unit)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string name = "U+";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        name += kHex[(unit >> shift) & 0xF];
-    return name;
-}
-
-// UTF-16 units (big-endian) as UTF-8 for a message; half of a surrogate
-// pair is written as its three bytes would be, which a message shows as
-// bytes that are no UTF-8.
-std::string Utf8Of(const unsigned char* units, std::size_t count)
-{
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        uint32_t code = (units[2 * i] << 8) | units[2 * i + 1];
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < count) {
-            const uint32_t low = (units[2 * i + 2] << 8) | units[2 * i + 3];
-            if (low >= 0xDC00 && low < 0xE000) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        PlistXmlCheck::Values::AppendUtf8(text, code);
-    }
-    return text;
+    return (units[2 * i] << 8) | units[2 * i + 1];
 }
 
 // The first unit of UTF-16 text that is half of a surrogate pair without the
@@ -78,17 +40,39 @@ std::string Utf8Of(const unsigned char* units, std::size_t count)
 std::size_t LoneSurrogate(const unsigned char* units, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        const unsigned unit = (units[2 * i] << 8) | units[2 * i + 1];
+        const unsigned unit = Unit(units, i);
         if (unit < 0xD800 || unit >= 0xE000)
             continue;
         if (unit >= 0xDC00 || i + 1 == count)
             return i;
-        const unsigned next = (units[2 * i + 2] << 8) | units[2 * i + 3];
+        const unsigned next = Unit(units, i + 1);
         if (next < 0xDC00 || next >= 0xE000)
             return i;
         ++i;
     }
     return count;
+}
+
+// The bytes UTF-16 text takes once the library made it UTF-8: 1 to 3 a
+// unit, 4 a surrogate pair.
+uint64_t Utf8Length(const unsigned char* units, std::size_t count)
+{
+    uint64_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned unit = Unit(units, i);
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && Unit(units, i + 1) >= 0xDC00 &&
+                   Unit(units, i + 1) < 0xE000) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
 }
 
 class Walk
@@ -103,15 +87,23 @@ public:
     Result Run()
     {
         Result result;
-        if (!m_plist.ReadTrailer())
+        const TrailerFault trailer = m_plist.ReadTrailer();
+        if (trailer != TrailerFault::None) {
+            result.why = OfTrailer(trailer, m_plist);
             return result;
+        }
         try {
             m_state.assign(static_cast<std::size_t>(m_plist.Objects()), kUnvisited);
             result.depth = Measure();
         } catch (const std::bad_alloc&) {
             result.depth = kTooDeep;
+            result.why = "It has more objects (" + WithThousands(m_plist.Objects()) +
+                         ") than this program has the memory to look at.";
+            return result;
         }
-        if (result.depth > PlistDepth::kMaxDepth) {
+        if (!m_fault.empty()) {
+            result.why = m_fault;
+        } else if (result.depth > PlistDepth::kMaxDepth) {
             result.why = PlistDepth::TooDeep();
         } else if (m_values - std::min(m_values, m_spelled) > kMaxCopies) {
             result.why = "Its shared arrays and dictionaries, copied for every reference to them, would make "
@@ -137,9 +129,11 @@ public:
 private:
     static constexpr uint32_t kUnvisited = 0xFFFFFFFF;
     static constexpr uint32_t kOnPath = 0xFFFFFFFE;
-    static constexpr uint32_t kScalar = 0xFFFFFFFD; // a value looked at; others: its container's measure
+    // A value looked at, whose measure is found again from its object;
+    // others: the index of its measure (containers, UTF-16 text).
+    static constexpr uint32_t kScalar = 0xFFFFFFFD;
 
-    // What a container holds once every reference in it is copied.
+    // What a value holds once every reference in it is copied.
     struct Measured
     {
         uint64_t values;
@@ -150,77 +144,93 @@ private:
     struct Frame
     {
         uint64_t index;
-        std::size_t refs;
+        Object object;
         uint64_t count; // references
-        uint64_t keys;  // a dictionary's entries (its first references are its keys); 0 for an array
-        bool dict;
         uint64_t next = 0;
         Measured inside{1, 0, 0}; // itself and its children so far; the tallest child
     };
 
-    // A value the library reads in another form: its offset, the bytes to
-    // put there instead.
+    // A value the library reads in another form: where it lies, the bytes
+    // to put at its start instead (never more than it has).
     struct Change
     {
         std::size_t offset;
+        std::size_t end;
         std::string bytes;
         uint64_t uid; // a UID past 32 bits: its number
     };
 
+    // The depth; 0 when the walk stopped at something the library cannot
+    // read (m_fault says what), deeper than the limit for a cycle.
     std::size_t Measure()
     {
-        Frame top{m_plist.Top(), 0, 0, 0, false};
-        if (!Open(top)) {
-            m_path.clear();
-            const Measured alone = Scalar(top.index);
+        const uint64_t topIndex = m_plist.Top();
+        Object top;
+        if (!ReadObject(topIndex, top))
+            return 0;
+        if (!top.IsContainer()) {
+            const Measured alone = Scalar(topIndex, top);
             m_values = alone.values;
             m_bytes = alone.bytes;
             return 0;
         }
-        m_state[top.index] = kOnPath;
-        m_path.push_back(top);
+        Push(topIndex, top);
         while (true) {
             Frame& frame = m_path.back();
             if (frame.next < frame.count) {
                 uint64_t child = 0;
-                if (!m_plist.Reference(frame.refs, frame.next++, &child))
-                    continue;
+                if (!m_plist.Reference(frame.object, frame.next++, &child)) {
+                    Fault(OfReference(child, m_plist));
+                    return 0;
+                }
                 const uint32_t known = m_state[child];
-                if (known == kOnPath)
-                    return kTooDeep; // a cycle: endless nesting
-                if (known != kUnvisited && known != kScalar) {
+                if (known == kOnPath) {
+                    Cycle(child);
+                    return kTooDeep;
+                }
+                const bool measured = known != kUnvisited && known != kScalar;
+                // The library refuses a key that is no text, wherever it is
+                // met again.
+                const bool key = frame.object.IsDict() && frame.next - 1 < frame.object.count;
+                if (measured && !key) {
                     Take(frame.inside, m_measured[known]);
                     continue;
                 }
-                Frame inner{child, 0, 0, 0, false};
-                if (known == kScalar || !Open(inner)) {
-                    Take(frame.inside, Scalar(child));
+                Object object;
+                if (!ReadObject(child, object))
+                    return 0;
+                if (key && !object.IsText()) {
+                    Fault(OfKey(object));
+                    return 0;
+                }
+                if (measured) {
+                    Take(frame.inside, m_measured[known]);
+                    continue;
+                }
+                if (!object.IsContainer()) {
+                    Take(frame.inside, Scalar(child, object));
                     continue;
                 }
                 // Every reference walked is a value the library makes: many
                 // objects sharing one container's bytes would otherwise have
                 // them walked once each, in time growing with the square of
                 // the file, before the count refused them.
-                m_walked = Add(m_walked, inner.count);
+                m_walked = Add(m_walked, BinaryPlist::References(object));
                 if (m_walked > kMaxValues) {
                     m_values = m_spelled = m_walked;
                     return 0;
                 }
                 if (m_path.size() + 1 > PlistDepth::kMaxDepth)
                     return kTooDeep;
-                m_state[child] = kOnPath;
-                m_path.push_back(inner);
+                Push(child, object);
                 continue;
             }
             Measured measured = frame.inside;
             measured.height += 1;
             if (measured.height > PlistDepth::kMaxDepth)
                 return kTooDeep;
-            if (m_measured.size() >= kScalar)
-                throw std::bad_alloc();
             m_spelled = Add(m_spelled, frame.count);
-            m_state[frame.index] = static_cast<uint32_t>(m_measured.size());
-            m_measured.push_back(measured);
+            m_state[frame.index] = Keep(measured);
             m_path.pop_back();
             if (m_path.empty()) {
                 m_values = measured.values;
@@ -231,6 +241,31 @@ private:
         }
     }
 
+    void Push(uint64_t index, const Object& object)
+    {
+        m_state[index] = kOnPath;
+        m_path.push_back(Frame{index, object, BinaryPlist::References(object)});
+    }
+
+    // The object `index`; false, with what is wrong kept, when the library
+    // cannot read it.
+    bool ReadObject(uint64_t index, Object& object)
+    {
+        const ObjectFault fault = m_plist.Read(index, &object);
+        if (fault == ObjectFault::None)
+            return true;
+        Fault(OfObject(fault, object, m_plist));
+        return false;
+    }
+
+    uint32_t Keep(const Measured& measured)
+    {
+        if (m_measured.size() >= kScalar)
+            throw std::bad_alloc();
+        m_measured.push_back(measured);
+        return static_cast<uint32_t>(m_measured.size() - 1);
+    }
+
     static void Take(Measured& into, const Measured& child)
     {
         into.values = Add(into.values, child.values);
@@ -238,35 +273,16 @@ private:
         into.height = std::max(into.height, child.height);
     }
 
-    // Fills in a container's references; false for any other object.
-    bool Open(Frame& frame) const
-    {
-        if (!m_plist.Container(frame.index, &frame.refs, &frame.count))
-            return false;
-        std::size_t offset = 0, contents = 0;
-        frame.dict = m_plist.ObjectAt(frame.index, &offset) && (m_plist.Data()[offset] >> 4) == 0xD;
-        if (frame.dict && !m_plist.Count(offset, &frame.keys, &contents))
-            frame.keys = 0;
-        return true;
-    }
-
     // A value that is no container, met through the references on the
     // path: what the library makes of it, looked at the first time.
-    Measured Scalar(uint64_t index)
+    Measured Scalar(uint64_t index, const Object& object)
     {
         Measured value{1, 0, 0};
-        std::size_t offset = 0, contents = 0;
-        uint64_t count = 0;
-        if (!m_plist.ObjectAt(index, &offset))
-            return value;
-        const unsigned char* bytes = m_plist.Data();
-        const unsigned type = bytes[offset] >> 4;
-        const bool sized = type == 0x4 || type == 0x5 || type == 0x6;
-        if (sized && m_plist.Count(offset, &count, &contents)) {
-            const uint64_t room = m_plist.Length() - contents;
-            value.bytes = type == 0x6 ? 3 * std::min(count, room / 2) : std::min(count, room);
-            count = type == 0x6 ? std::min(count, room / 2) : std::min(count, room);
-        }
+        const unsigned type = object.Type();
+        // Text and data take a byte for each they hold, UTF-16 text at least
+        // one a unit until it is looked at.
+        if (type == 0x4 || type == 0x5 || type == 0x6)
+            value.bytes = object.count;
         if (m_state[index] == kScalar)
             return value;
         m_state[index] = kScalar;
@@ -276,28 +292,40 @@ private:
         m_looked = Add(m_looked, value.bytes);
         if (m_looked > m_textBudget)
             return value;
-        const std::size_t size = static_cast<std::size_t>(count);
-        if (type == 0x5 && std::memchr(bytes + contents, '\0', size)) {
-            const std::string text(reinterpret_cast<const char*>(bytes + contents), size);
+        const unsigned char* contents = m_plist.Data() + object.contents;
+        const std::size_t size = static_cast<std::size_t>(object.count);
+        if (type == 0x5 && std::memchr(contents, '\0', size)) {
+            const std::string text(reinterpret_cast<const char*>(contents), size);
             Problem("holds a zero byte, where the property-list library would end it", &text);
         } else if (type == 0x6) {
-            LookAtUtf16(bytes + contents, size);
-        } else if (type == 0x1 && (bytes[offset] & 0x0F) == 4) {
-            LookAtWideInteger(offset);
+            value.bytes = Utf8Length(contents, size);
+            m_looked = Add(m_looked, value.bytes - size);
+            m_state[index] = Keep(value);
+            LookAtUtf16(object);
+        } else if (type == 0x1 && (object.marker & 0x0F) == 4) {
+            LookAtWideInteger(object);
         } else if (type == 0x8) {
-            LookAtUid(offset);
+            LookAtUid(object);
         }
         return value;
     }
 
-    void LookAtUtf16(const unsigned char* units, std::size_t count)
+    void LookAtUtf16(const Object& object)
     {
+        const unsigned char* units = m_plist.Data() + object.contents;
+        const std::size_t count = static_cast<std::size_t>(object.count);
+        // The library cannot read empty UTF-16 text: it gets the empty text
+        // of one byte a character, the same value.
+        if (count == 0) {
+            const std::string empty(1, static_cast<char>(0x50 | (object.marker & 0x0F)));
+            m_patches.push_back({Offset(object), Offset(object) + 1, empty, 0});
+            return;
+        }
         const std::size_t lone = LoneSurrogate(units, count);
         if (lone == count)
             return;
-        const unsigned unit = (units[2 * lone] << 8) | units[2 * lone + 1];
         const std::string text = Utf8Of(units, count);
-        Problem("holds " + UnitName(unit) + ", half of a UTF-16 surrogate pair without its other half, " +
+        Problem("holds " + UnitName(Unit(units, lone)) + ", half of a UTF-16 surrogate pair without its other half, " +
                     "which is no character",
                 &text);
     }
@@ -305,19 +333,17 @@ private:
     // An integer of 16 bytes: the library keeps its low 8 bytes, meaning
     // themselves (0 to 2^64 - 1). A value from -2^63 to -1 is handed over
     // in 8 bytes, where they mean a signed number; any other is refused.
-    void LookAtWideInteger(std::size_t offset)
+    void LookAtWideInteger(const Object& object)
     {
-        if (m_plist.Length() - offset < 17)
-            return;
-        const unsigned char* at = m_plist.Data() + offset + 1;
-        const uint64_t high = ReadBigEndian(at, 8);
-        const uint64_t low = ReadBigEndian(at + 8, 8);
+        const unsigned char* at = m_plist.Data() + object.contents;
+        const uint64_t high = ReadNumber(at, 8);
+        const uint64_t low = ReadNumber(at + 8, 8);
         if (high == 0)
             return;
         if (high == std::numeric_limits<uint64_t>::max() && (low >> 63) != 0) {
             std::string shorter(1, '\x13');
             shorter.append(reinterpret_cast<const char*>(at + 8), 8);
-            m_patches.push_back({offset, std::move(shorter), 0});
+            m_patches.push_back({Offset(object), static_cast<std::size_t>(object.end), std::move(shorter), 0});
             return;
         }
         const unsigned __int128 value = (static_cast<unsigned __int128>(high) << 64) | low;
@@ -328,24 +354,51 @@ private:
 
     // A UID: the library refuses one past 32 bits, which its tree holds. It
     // reads a placeholder of 4 bytes instead, put right afterwards.
-    void LookAtUid(std::size_t offset)
+    void LookAtUid(const Object& object)
     {
-        const std::size_t size = (m_plist.Data()[offset] & 0x0F) + 1u;
-        if (m_plist.Length() - offset - 1 < size)
-            return;
-        const unsigned char* at = m_plist.Data() + offset + 1;
+        const std::size_t size = (object.marker & 0x0F) + 1u;
+        const unsigned char* at = m_plist.Data() + object.contents;
         const std::size_t high = size > 8 ? size - 8 : 0;
         for (std::size_t i = 0; i < high; ++i)
             if (at[i] != 0) {
                 Problem("a UID of more than 64 bits, more than this program holds");
                 return;
             }
-        const uint64_t value = ReadBigEndian(at + high, static_cast<unsigned>(size - high));
+        const uint64_t value = ReadNumber(at + high, size - high);
         if (value <= std::numeric_limits<uint32_t>::max())
             m_smallUids.push_back(value);
         else
-            m_patches.push_back({offset, std::string(), value});
+            m_patches.push_back({Offset(object), static_cast<std::size_t>(object.end), std::string(), value});
     }
+
+    static std::size_t Offset(const Object& object) { return static_cast<std::size_t>(object.offset); }
+
+    // Where the reference being walked in `frame` leads: an item's place, a
+    // key's text (also for its value), or the key's place when it is no
+    // text the library reads.
+    std::string Label(const Frame& frame) const
+    {
+        const uint64_t place = frame.next - 1;
+        if (!frame.object.IsDict())
+            return "item " + std::to_string(place + 1);
+        const uint64_t entry = place < frame.object.count ? place : place - frame.object.count;
+        uint64_t key = 0;
+        std::string text;
+        if (m_plist.Reference(frame.object, entry, &key) && TextOf(key, &text))
+            return PlistXmlCheck::Quoted(text);
+        return "key " + std::to_string(entry + 1);
+    }
+
+    // The labels of the first `frames` frames of the path.
+    std::string Where(std::size_t frames) const
+    {
+        std::string where;
+        for (std::size_t i = 0; i < frames; ++i)
+            where += (i == 0 ? "" : " / ") + Label(m_path[i]);
+        return where;
+    }
+
+    std::string At() const { return m_path.empty() ? "At the top" : "At " + Where(m_path.size()); }
 
     // Keeps the first problem, said with where the value lies: the keys and
     // item places on the path from the top. `text`: the text of a string or
@@ -354,111 +407,64 @@ private:
     {
         if (!m_problem.empty())
             return;
-        std::string where = m_path.empty() ? "At the top" : "At ";
-        for (const Frame& frame : m_path) {
-            if (&frame != &m_path.front())
-                where += " / ";
-            const uint64_t place = frame.next - 1;
-            if (!frame.dict) {
-                where += "item " + std::to_string(place + 1);
-                continue;
-            }
-            const bool key = place < frame.keys;
-            uint64_t keyIndex = 0;
-            if (m_plist.Reference(frame.refs, key ? place : place - frame.keys, &keyIndex))
-                where += PlistXmlCheck::Quoted(TextOf(keyIndex));
-        }
-        const bool key = !m_path.empty() && m_path.back().dict && m_path.back().next - 1 < m_path.back().keys;
+        const Frame* last = m_path.empty() ? nullptr : &m_path.back();
+        const bool key = last && last->object.IsDict() && last->next - 1 < last->object.count;
         if (!text)
-            m_problem = where + ": " + what + ".";
+            m_problem = At() + ": " + what + ".";
         else if (key)
-            m_problem = where + ": the key " + what + ".";
+            m_problem = At() + ": the key " + what + ".";
         else
-            m_problem = where + ": the string " + PlistXmlCheck::Quoted(*text) + " " + what + ".";
+            m_problem = At() + ": the string " + PlistXmlCheck::Quoted(*text) + " " + what + ".";
     }
 
-    // The text of a string object for a message.
-    std::string TextOf(uint64_t index) const
+    // What the library cannot read, where the walk met it: the walk ends.
+    void Fault(const std::string& what) { m_fault = At() + ": " + what + "."; }
+
+    // A reference to `index`, a container on the path: it holds itself.
+    void Cycle(uint64_t index)
     {
-        std::size_t offset = 0, contents = 0;
-        uint64_t count = 0;
-        if (!m_plist.ObjectAt(index, &offset) || !m_plist.Count(offset, &count, &contents))
-            return std::string();
-        const unsigned type = m_plist.Data()[offset] >> 4;
-        const uint64_t room = m_plist.Length() - contents;
-        const unsigned char* at = m_plist.Data() + contents;
-        if (type == 0x5)
-            return std::string(reinterpret_cast<const char*>(at), static_cast<std::size_t>(std::min(count, room)));
-        if (type == 0x6)
-            return Utf8Of(at, static_cast<std::size_t>(std::min(count, room / 2)));
-        return std::string();
+        std::size_t frame = 0;
+        while (m_path[frame].index != index)
+            ++frame;
+        Fault(OfCycle(m_path[frame].object, frame == 0 ? "the top" : Where(frame)));
     }
 
-    // Past the last byte of the object at `offset`, as far as the bytes go.
-    std::size_t End(std::size_t offset) const
+    // The text of a string object for a message; false for any other.
+    bool TextOf(uint64_t index, std::string* text) const
     {
-        const unsigned char marker = m_plist.Data()[offset];
-        const unsigned low = marker & 0x0F;
-        uint64_t size = 1;
-        std::size_t contents = 0;
-        uint64_t count = 0;
-        switch (marker >> 4) {
-        case 0x1:
-        case 0x2:
-            size = 1 + (uint64_t(1) << low);
-            break;
-        case 0x3:
-            size = 9;
-            break;
-        case 0x8:
-            size = 2 + low;
-            break;
-        case 0x4:
-        case 0x5:
-        case 0x6:
-        case 0xA:
-        case 0xC:
-        case 0xD: {
-            if (!m_plist.Count(offset, &count, &contents))
-                break;
-            const unsigned type = marker >> 4;
-            const uint64_t unit = type == 0x6 ? 2 : type == 0xA || type == 0xC ? m_plist.RefSize()
-                                  : type == 0xD                             ? 2 * m_plist.RefSize()
-                                                                            : 1;
-            const uint64_t room = m_plist.Length() - contents;
-            return contents + static_cast<std::size_t>(std::min(room, count > room ? room : count * unit));
-        }
-        default:
-            break;
-        }
-        return static_cast<std::size_t>(std::min<uint64_t>(m_plist.Length(), offset + size));
+        Object object;
+        if (m_plist.Read(index, &object) != ObjectFault::None || !object.IsText())
+            return false;
+        const unsigned char* at = m_plist.Data() + object.contents;
+        const std::size_t count = static_cast<std::size_t>(object.count);
+        if (object.Type() == 0x5)
+            text->assign(reinterpret_cast<const char*>(at), count);
+        else
+            *text = Utf8Of(at, count);
+        return true;
     }
 
     // True when an object the library reads shares bytes with a value to
     // be handed over in another form (which only a crafted file does): it
-    // would read the changed bytes.
-    bool Overlapped()
+    // would read the changed bytes. Every object read lies before the
+    // offset table, so no change reaches it or the trailer.
+    bool Overlapped() const
     {
         std::vector<std::pair<std::size_t, std::size_t>> changed;
         for (const Change& change : m_patches)
-            changed.emplace_back(change.offset, End(change.offset));
+            changed.emplace_back(change.offset, change.end);
         std::sort(changed.begin(), changed.end());
-        // The offset table and the trailer are read too: a change reaching
-        // them would send the library to objects this walk never met.
-        const std::size_t table = std::min(m_plist.TableOffset(), m_plist.Length() - 32);
-        for (const auto& [from, to] : changed)
-            if (to > table)
-                return true;
         for (uint64_t index = 0; index < m_state.size(); ++index) {
-            std::size_t offset = 0;
-            if (m_state[index] == kUnvisited || !m_plist.ObjectAt(index, &offset))
+            Object object;
+            if (m_state[index] == kUnvisited || m_plist.Read(index, &object) != ObjectFault::None)
                 continue;
+            const std::size_t offset = Offset(object);
             // A change starting inside the object, or one before it that
             // runs into it (changes are objects too: overlapping ones are
             // found as the first case).
             const auto after = std::upper_bound(changed.begin(), changed.end(),
                                                 std::make_pair(offset, std::numeric_limits<std::size_t>::max()));
-            if (after != changed.end() && after->first < End(offset))
+            if (after != changed.end() && after->first < object.end)
                 return true;
             auto before = after;
             while (before != changed.begin() && (before - 1)->first == offset)
@@ -505,6 +511,7 @@ private:
     uint64_t m_looked = 0;
     uint64_t m_walked = 0;
     std::string m_problem;
+    std::string m_fault;
     std::vector<Change> m_patches;
     std::vector<uint64_t> m_smallUids;
 };

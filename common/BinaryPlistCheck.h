@@ -1,21 +1,28 @@
 #pragma once
 // What the property-list library would make of a binary property list
 // ("bplist00"), found on its bytes before the library reads them, in one
-// walk from the top object that meets every object once:
-// - how deep it nests (PlistDepth::OfBinary), a reference cycle counting as
-//   endless;
+// walk from the top object that meets every object once. The walk reads the
+// file as the library does (BinaryPlistLayout: offsets and references of any
+// size the library takes) and fails closed: what the library could not read
+// is refused with what is wrong and where, so it never reads a file this
+// walk did not look at whole. It finds:
+// - how deep it nests (PlistDepth::OfBinary); a reference to a container
+//   that holds it, which the library refuses, is endless;
 // - how many values, and how many bytes of text and data, the library makes
-//   of it. The form lets many references share one object, and the library
-//   copies the object for each of them: 40 arrays of 200 bytes, each holding
-//   the next one twice, are 2^40 values once copied. Each object is counted
-//   once, from its children's counts, so the count itself stays linear;
+//   of it (UTF-16 text as the UTF-8 it becomes). The form lets many
+//   references share one object, and the library copies the object for each
+//   of them: 40 arrays of 200 bytes, each holding the next one twice, are
+//   2^40 values once copied. Each object is counted once, from its
+//   children's counts, so the count itself stays linear;
 // - values the library would read as something else without a word: text of
 //   one byte a character holding a zero byte (it ends the text there), UTF-16
 //   text holding half of a surrogate pair (dropped), an integer of 16 bytes
 //   beyond what 64 bits hold (cut to its low 8 bytes);
-// - values it refuses although its tree holds them: a UID past 32 bits, and
-//   an integer of 16 bytes from -2^63 to -1 (read as 2^64 less it). These are
-//   handed to the library in forms it reads, and put right afterwards.
+// - values it refuses although its tree holds them: a UID past 32 bits, an
+//   integer of 16 bytes from -2^63 to -1 (read as 2^64 less it), empty
+//   UTF-16 text (plistlib reads it as the empty string). These are handed
+//   to the library in forms it reads, and the first two put right
+//   afterwards.
 // Plain C++: no toolkit.
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +59,8 @@ struct Result
     bool Refused() const { return !why.empty(); }
 };
 
-// The walk over `data`. What cannot be read (a damaged trailer, table or
-// reference) is left to the library, which refuses it.
+// The walk over `data`. What the library cannot read (a damaged trailer,
+// table, object or reference, a key that is no text, a container holding
+// itself) is refused too, saying what and where.
 Result Check(const char* data, std::size_t length);
 }

@@ -17,24 +17,20 @@ namespace
 bool ZeroInTexts(const char* data, std::size_t length, unsigned unit)
 {
     BinaryPlistLayout::BinaryPlist plist(reinterpret_cast<const unsigned char*>(data), length);
-    if (!plist.ReadTrailer())
+    if (plist.ReadTrailer() != BinaryPlistLayout::TrailerFault::None)
         return false;
-    const unsigned marker = unit == 1 ? 0x5 : 0x6;
+    const unsigned type = unit == 1 ? 0x5 : 0x6;
     // The texts' byte ranges first: a hostile table may point at one long
-    // text many times, and each byte is to be looked at once.
+    // text many times, and each byte is to be looked at once. Objects the
+    // library cannot read make it refuse the file.
     std::vector<std::pair<std::size_t, std::size_t>> texts;
     try {
         for (uint64_t index = 0; index < plist.Objects(); ++index) {
-            std::size_t offset = 0;
-            uint64_t count = 0;
-            std::size_t text = 0;
-            if (!plist.ObjectAt(index, &offset) || (plist.Data()[offset] >> 4) != marker ||
-                !plist.Count(offset, &count, &text))
+            BinaryPlistLayout::Object object;
+            if (plist.Read(index, &object) != BinaryPlistLayout::ObjectFault::None || object.Type() != type)
                 continue;
-            // Text running past the end is looked at as far as it goes.
-            const std::size_t room = (plist.Length() - text) / unit;
-            if (count > 0 && room > 0)
-                texts.emplace_back(text, text + unit * (count < room ? static_cast<std::size_t>(count) : room));
+            if (object.count > 0)
+                texts.emplace_back(object.contents, static_cast<std::size_t>(object.end));
         }
     } catch (const std::bad_alloc&) {
         return true; // more objects than memory: the library could not read it either

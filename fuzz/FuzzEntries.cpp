@@ -46,7 +46,7 @@ const std::vector<Entry>& All()
         {"HexContent", HexContent, false},
         {"HexParsing", HexParsing, false},
         {"ListViewRows", ListViewRows, true},
-        {"PlistConversion", PlistConversion, false},
+        {"PlistConversion", PlistConversion, false, MutatePlist},
         {"XmlLongTexts", XmlLongTexts, false},
     };
     return entries;

@@ -12,6 +12,12 @@
 namespace FuzzEntries
 {
 using RunFn = void (*)(const std::uint8_t* data, std::size_t size);
+// The fuzzer's own mutation of an input in place: its new size.
+using DefaultMutateFn = std::size_t (*)(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+// An entry's mutation of an input in place (at most `maxSize` bytes), which
+// may leave it to `fallback`: its new size.
+using MutateFn = std::size_t (*)(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed,
+                                 DefaultMutateFn fallback);
 
 struct Entry
 {
@@ -19,6 +25,8 @@ struct Entry
     RunFn run;
     // The entry builds windows: the toolkit must be started on a display.
     bool needsDisplay;
+    // Mutations of its own besides the fuzzer's, or null.
+    MutateFn mutate = nullptr;
 };
 
 const std::vector<Entry>& All();
@@ -38,6 +46,11 @@ bool IsUtf8(const std::string& bytes);
 std::string ReadBytes(const std::string& path, bool* exists = nullptr);
 
 void PlistConversion(const std::uint8_t* data, std::size_t size);
+// Now and then a binary list with its offsets and references rewritten in
+// other sizes (the library reads 1 to 255 bytes), or only the sizes its
+// trailer names changed; else the fuzzer's mutation.
+std::size_t MutatePlist(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed,
+                        DefaultMutateFn fallback);
 // Part of PlistConversion: our binary writer against the library's.
 void CompareBinaryWriters(const std::uint8_t* data, std::size_t size);
 // Part of PlistConversion: our XML writer against the library's.

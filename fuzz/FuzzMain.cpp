@@ -48,3 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_entry->run(data, size);
     return 0;
 }
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed)
+{
+    if (g_entry->mutate)
+        return g_entry->mutate(data, size, maxSize, seed, LLVMFuzzerMutate);
+    return LLVMFuzzerMutate(data, size, maxSize);
+}

@@ -12,10 +12,13 @@
 #include "PlistXmlCheck.h"
 #include "XmlEncoding.h"
 #include "XmlPlistWriter.h"
+#include "support/PlistFixtures.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,9 +209,19 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
     }
     Check(!toXml || toBinary, "the binary form takes what the XML form takes");
 
+    // The walk over a binary list refuses, saying why, whatever the library
+    // cannot read: what it lets through, the library reads.
+    const bool binaryInput = size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
+    if (binaryInput) {
+        std::string why;
+        const PlistLibrary::Document read = PlistLibrary::Read(reinterpret_cast<const char*>(data), size, &why);
+        Check(read || !why.empty(), "a binary list that does not read is refused with a reason");
+        Check(why != "The property-list library could not read it.",
+              "the walk finds whatever the library cannot read");
+    }
+
     // XML text that passes the check, in the encoding it names, converts
     // to the document it read; text it refuses converts to nothing.
-    const bool binaryInput = size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
     const XmlEncoding::Decoded decoded = XmlEncoding::ToUtf8(reinterpret_cast<const char*>(data), size);
     if (!binaryInput && !decoded.Ok()) {
         Check(!toXml && !toBinary, "a text in no encoding that can be read converts to nothing");
@@ -269,5 +282,26 @@ void PlistConversion(const std::uint8_t* data, std::size_t size)
     const char* back = reader.SetData(buffer.data(), written);
     Check(back && fromTextXml == std::string(back, reader.TextLength()),
           "the editor's binary form holds what the converter's does");
+}
+
+std::size_t MutatePlist(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed,
+                        DefaultMutateFn fallback)
+{
+    std::minstd_rand random(seed);
+    const bool binary = size >= 40 && std::memcmp(data, "bplist00", 8) == 0;
+    if (!binary || random() % 4 != 0)
+        return fallback(data, size, maxSize);
+    static const unsigned kSizes[] = {1, 2, 3, 4, 8, 9, 16, 255};
+    const unsigned offsetSize = kSizes[random() % std::size(kSizes)];
+    const unsigned refSize = kSizes[random() % std::size(kSizes)];
+    const std::string resized =
+        TestSupport::ResizedPlist(std::string(reinterpret_cast<const char*>(data), size), offsetSize, refSize);
+    if (!resized.empty() && resized.size() <= maxSize) {
+        std::memcpy(data, resized.data(), resized.size());
+        return resized.size();
+    }
+    // A list this cannot rewrite: the sizes alone.
+    data[size - 32 + 6 + random() % 2] = static_cast<std::uint8_t>(random() % 2 ? offsetSize : random() % 256);
+    return size;
 }
 }

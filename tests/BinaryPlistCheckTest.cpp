@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+
 using namespace TestSupport;
 
 namespace
@@ -77,6 +79,8 @@ TEST(BinaryPlistCheck, SharedObjectsAreCountedOnceAndRefusedWhereTheirCopiesWoul
         {"20 levels", SharedArraysPlist(20), kCopies, true},
         {"22 levels", SharedArraysPlist(22), kCopies, true},
         {"40 levels, 2^41 - 1 values", SharedArraysPlist(40), kCopies, true},
+        {"40 levels, offsets of 9 bytes", ResizedPlist(SharedArraysPlist(40), 9, 1), kCopies, true},
+        {"40 levels, references of 9 bytes", ResizedPlist(SharedArraysPlist(40), 2, 9), kCopies, true},
         // Equal strings and numbers are shared by every writer: each
         // reference is a value of the file's own.
         {"a string shared 60,000 times", ManyReferences(60000, "\x53" "abc"), "", true},
@@ -98,6 +102,35 @@ TEST(BinaryPlistCheck, SharedObjectsAreCountedOnceAndRefusedWhereTheirCopiesWoul
         EXPECT_EQ(static_cast<bool>(PlistLibrary::Read(c.bytes.data(), c.bytes.size(), &why)), c.why.empty());
         EXPECT_EQ(why, c.why);
     }
+}
+
+TEST(BinaryPlistCheck, TextCountsTheUtf8ItBecomes)
+{
+    // 10,000,000 units shared 40 times: 800 MB of UTF-8 for a character of
+    // two bytes, which is read; 1,200 MB for one of three, which is not.
+    const uint32_t units = 10'000'000;
+    const std::string budget = "Its shared text and data, copied for every reference to them, would take more "
+                               "than 1,024 MB, more than this program reads.";
+    for (const auto& [character, why] : {std::pair{u'\u00E9', std::string()}, {u'\u20AC', budget}}) {
+        SCOPED_TRACE(why);
+        std::string text = "\x6F\x12" + BigEndianBytes(units, 4);
+        for (uint32_t i = 0; i < units; ++i)
+            text += BigEndianBytes(character, 2);
+        const std::string bytes = CraftedPlist({"\xAF\x10\x28" + std::string(40, '\x01'), text});
+        EXPECT_EQ(BinaryPlistCheck::Check(bytes.data(), bytes.size()).why, why);
+    }
+}
+
+TEST(BinaryPlistCheck, DocumentsLargerThanTheLibraryTakesAreRefusedWithAReason)
+{
+    // Pages that are never touched: the length alone refuses them.
+    const std::size_t length = (std::size_t(1) << 32) + 1;
+    void* pages = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    std::string why;
+    EXPECT_FALSE(PlistLibrary::Read(static_cast<const char*>(pages), length, &why));
+    EXPECT_EQ(why, "It is larger than 4 GB (4,294,967,295 bytes), more than the property-list library reads.");
+    munmap(pages, length);
 }
 
 TEST(BinaryPlistCheck, ValuesTheLibraryWouldChangeAreRefusedAndTheOthersReadWhole)
@@ -155,7 +188,9 @@ TEST(BinaryPlistCheck, AValueHandedOverInAnotherFormLeavesTheOffsetTableAlone)
     // bytes are its entries (all 0xFF, so every object is that integer) and
     // whose low ones, handed to the library as 8 bytes, would name other
     // objects: an array of an integer beyond 64 bits, half a surrogate pair
-    // and a zero byte in one-byte text, none of which this walk met.
+    // and a zero byte in one-byte text, none of which this walk met. The
+    // library refuses an object running into the table, and so does the
+    // walk, before anything is handed over.
     std::string bytes = "bplist00";
     bytes.resize(255, '\0');
     auto put = [&bytes](std::size_t at, const std::string& object) { bytes.replace(at, object.size(), object); };
@@ -168,7 +203,7 @@ TEST(BinaryPlistCheck, AValueHandedOverInAnotherFormLeavesTheOffsetTableAlone)
     bytes += std::string(6, '\0') + '\x01' + '\x01' + BigEndianBytes(16, 8) + BigEndianBytes(1, 8) +
              BigEndianBytes(256, 8);
     const BinaryPlistCheck::Result result = BinaryPlistCheck::Check(bytes.data(), bytes.size());
-    EXPECT_EQ(result.why, "Its objects overlap a value that this program hands to the property-list library in "
-                          "another form.");
+    EXPECT_EQ(result.why, "At the top: an integer of 16 bytes, which runs into the offset table.");
+    EXPECT_TRUE(result.forLibrary.empty());
     EXPECT_FALSE(PlistLibrary::Read(bytes.data(), bytes.size()));
 }

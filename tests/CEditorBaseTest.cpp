@@ -344,7 +344,7 @@ TEST_F(CEditorBaseTest, EachContentOpensItsWindowAndFailedProbesStayQuiet)
     Dialogs().ExpectMessage(wxID_OK, "the converter's \"Invalid plist.\"");
     ExpectWindow<HexEditorDialog>("hex editor on a damaged binary property list");
     open("bplist");
-    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.");
+    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts trailer gives the offsets of its objects a size of 0 bytes.");
 
     Dialogs().ExpectMessage(wxID_OK, "the image viewer's own word");
     ExpectWindow<HexEditorDialog>("hex editor for an image whose size cannot be read");

@@ -179,7 +179,9 @@ TEST_F(CMyEditorTest, UnreadableFileKeepsDocument)
         std::string bytes;
         const char* message;
     } cases[] = {{"empty.plist", "", "File is empty."},
-                 {"corrupt.bplist", "bplist00 but not really a property list", "Invalid plist."}};
+                 {"corrupt.bplist", "bplist00 but not really a property list",
+                  "Invalid plist.\nIt is too short for a binary property list: 39 bytes, where its header and "
+                  "trailer alone take 40."}};
     for (const auto& c : cases) {
         Dialogs().ExpectMessage(wxID_OK);
         EXPECT_FALSE(editor->LoadFile(WriteXml(c.name, c.bytes)));

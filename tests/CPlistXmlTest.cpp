@@ -80,7 +80,9 @@ TEST_F(CPlistXmlTest, LoadFileCases)
         {"binary file", "b.plist", BinaryPlistOf(kXml), true, "<xml>", PLIST_FILE_BINARY, nullptr},
         {"5-byte text", "c.txt", "hello", true, "hello", PLIST_FILE_XML, nullptr},
         {"empty file", "d.plist", "", false, "", 0, "File is empty."},
-        {"corrupt binary", "e.plist", corrupt, false, "", PLIST_FILE_BINARY, "Invalid plist."},
+        {"corrupt binary", "e.plist", corrupt, false, "", PLIST_FILE_BINARY,
+         "Invalid plist.\nIts trailer names object 9,187,201,950,435,737,471 as the top one, which the file does "
+         "not have (it has 9,187,201,950,435,737,471)."},
         {"binary text the reader would cut", "f.plist", AsciiPlist(Bytes("a\0b"), false), false, "",
          PLIST_FILE_BINARY,
          "Invalid plist.\nAt item 1: the string \"a\\x00b\" holds a zero byte, where the property-list "
@@ -113,16 +115,21 @@ TEST_F(CPlistXmlTest, SharedObjectsAreRefusedOnOpenAndInTheNestedEditor)
 {
     // 2^41 - 1 values once copied, from 200 bytes: the window program took
     // all memory and crashed. A file and an embedded value alike say why.
-    const std::string shared = SharedArraysPlist(40);
+    // With offsets of 9 bytes the file reached the library unchecked: no
+    // window ever appeared.
     const wxString why = "Invalid plist.\nIts shared arrays and dictionaries, copied for every reference to them, "
                          "would make more than 1,000,000 values beyond the file's own, more than this program reads.";
-    WriteFile(dir.File("shared.plist"), shared);
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_EQ(converter.LoadFile(dir.File("shared.plist"), nullptr), nullptr);
-    EXPECT_EQ(Dialogs().LastMessage(), why);
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_EQ(converter.SetData(shared.data(), shared.size()), nullptr);
-    EXPECT_EQ(Dialogs().LastMessage(), why);
+    for (const unsigned offsetSize : {1u, 9u}) {
+        SCOPED_TRACE(offsetSize);
+        const std::string shared = ResizedPlist(SharedArraysPlist(40), offsetSize, 1);
+        WriteFile(dir.File("shared.plist"), shared);
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_EQ(converter.LoadFile(dir.File("shared.plist"), nullptr), nullptr);
+        EXPECT_EQ(Dialogs().LastMessage(), why);
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_EQ(converter.SetData(shared.data(), shared.size()), nullptr);
+        EXPECT_EQ(Dialogs().LastMessage(), why);
+    }
 }
 
 TEST_F(CPlistXmlTest, MissingFolderOrEmptyPathLoadNothingSilently)

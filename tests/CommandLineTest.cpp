@@ -282,9 +282,11 @@ TEST_F(CommandLineRun, SharedObjectsAreRefusedBeforeTheyAreCopiedIntoMemory)
 #else
     const std::string limit = "prlimit --as=300000000 ";
 #endif
-    for (const int levels : {20, 22, 40}) {
-        SCOPED_TRACE(levels);
-        WriteFile(dir.File("shared.plist"), SharedArraysPlist(levels));
+    // With offsets of 9 bytes, which the walk over the file did not read,
+    // the library got the file unchecked and ran until it was killed.
+    for (const auto& [levels, offsetSize] : {std::pair{20, 1u}, {22, 1u}, {40, 1u}, {40, 9u}, {40, 16u}}) {
+        SCOPED_TRACE(std::to_string(levels) + " levels, offsets of " + std::to_string(offsetSize));
+        WriteFile(dir.File("shared.plist"), ResizedPlist(SharedArraysPlist(levels), offsetSize, 1));
         for (const char* option : {"-x", "-b"}) {
             std::string err;
             EXPECT_EQ(TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + limit + Quote(ProgramPath()) + " " +
@@ -542,16 +544,23 @@ TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)
         bool binary;
         const char* option;
         int status;
+        unsigned offsetSize; // of the binary form; 0: as the library writes it
     } cases[] = {
-        {limit, true, "-x", 0},
-        {limit + 1, true, "-x", 255},
-        {limit + 1, false, "-b", 255},
-        {100000, true, "-x", 255}, // crashed the library's XML writer
+        {limit, true, "-x", 0, 0},
+        {limit + 1, true, "-x", 255, 0},
+        {limit + 1, false, "-b", 255, 0},
+        {100000, true, "-x", 255, 0}, // crashed the library's XML writer
+        // Unchecked, the library's reader took 43 seconds to crash.
+        {100000, true, "-x", 255, 9},
+        {100000, true, "-b", 255, 16},
+        {limit, true, "-b", 0, 9},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.depth) + " " + c.option);
+        SCOPED_TRACE(std::to_string(c.depth) + " " + c.option + " " + std::to_string(c.offsetSize));
         const std::string xml = NestedArraysXml(c.depth);
-        WriteFile(dir.File("deep.plist"), c.binary ? BinaryPlistOf(xml) : xml);
+        const std::string written = BinaryPlistOf(xml);
+        const std::string binary = c.offsetSize ? ResizedPlist(written, c.offsetSize, 4) : written;
+        WriteFile(dir.File("deep.plist"), c.binary ? binary : xml);
         WriteFile(dir.File("out.plist"), "previous contents");
         std::string err;
         EXPECT_EQ(RunHeadless(std::string(c.option) + " " + Quote(dir.File("deep.plist")) + " " +
@@ -559,8 +568,8 @@ TEST_F(CommandLineRun, DocumentsNestedTooDeepFailInsteadOfCrashing)
                               &err),
                   c.status);
         if (c.status == 0) {
-            EXPECT_NE(ReadFile(dir.File("out.plist")).find("<string>core</string>"),
-                      std::string::npos);
+            const std::string out = ReadFile(dir.File("out.plist"));
+            EXPECT_NE(out.find(c.option[1] == 'x' ? "<string>core</string>" : "\x54" "core"), std::string::npos);
         } else {
             const std::string first =
                 c.binary ? "Invalid plist." : "Can't save file, invalid plist:" + dir.File("out.plist").utf8_string();

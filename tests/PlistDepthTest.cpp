@@ -131,6 +131,11 @@ TEST(PlistDepthTest, RandomDocumentsMeasureTheirBuiltDepthInBothForms)
         SCOPED_TRACE(xml);
         EXPECT_EQ(PlistDepth::OfXml(xml.data(), xml.size()), depth);
         EXPECT_EQ(PlistDepth::OfBinary(binary.data(), binary.size()), depth);
+        // The library reads offsets and references of any size up to 255.
+        for (const auto& [offsetSize, refSize] : {std::pair{9u, 9u}, {16u, 3u}, {255u, 255u}}) {
+            const std::string resized = ResizedPlist(binary, offsetSize, refSize);
+            EXPECT_EQ(PlistDepth::OfBinary(resized.data(), resized.size()), depth);
+        }
     }
 }
 

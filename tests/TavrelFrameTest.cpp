@@ -403,12 +403,17 @@ TEST_F(TavrelFrameTest, DocumentsNestedTooDeepAreRefusedAndTheTextKept)
     ASSERT_TRUE(frame->OpenFile(open));
 
     // A binary file past the limit is refused; the open document stays.
-    const wxString deep = WriteXml("deep.bplist", BinaryPlistOf(NestedArraysXml(limit + 1)));
-    Dialogs().ExpectMessage(wxID_OK);
-    EXPECT_FALSE(frame->OpenFile(deep));
-    EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts arrays and dictionaries nest more than 2000 deep.");
-    EXPECT_EQ(frame->GetTitle(), open);
-    EXPECT_EQ(Text(), kXml);
+    // With offsets of 9 bytes, 100,000 levels reached the library unchecked
+    // and crashed it after 43 seconds.
+    const std::string deepest = BinaryPlistOf(NestedArraysXml(100000));
+    for (const std::string& bytes : {BinaryPlistOf(NestedArraysXml(limit + 1)), ResizedPlist(deepest, 9, 4)}) {
+        const wxString deep = WriteXml("deep.bplist", bytes);
+        Dialogs().ExpectMessage(wxID_OK);
+        EXPECT_FALSE(frame->OpenFile(deep));
+        EXPECT_EQ(Dialogs().LastMessage(), "Invalid plist.\nIts arrays and dictionaries nest more than 2000 deep.");
+        EXPECT_EQ(frame->GetTitle(), open);
+        EXPECT_EQ(Text(), kXml);
+    }
 
     // At the limit it opens and saves back as binary.
     const wxString atLimit = WriteXml("limit.bplist", BinaryPlistOf(NestedArraysXml(limit)));
