@@ -189,22 +189,20 @@ char* KeyTextViaXml(plist_t key, std::size_t* length)
 // the writing failed.
 std::string WhereIs(plist_t node)
 {
-    std::vector<std::string> steps;
-    for (plist_t parent = plist_get_parent(node); parent; node = parent, parent = plist_get_parent(node)) {
+    std::vector<plist_t> path; // each node below the top, from the bottom up
+    for (plist_t parent = plist_get_parent(node); parent; node = parent, parent = plist_get_parent(node))
+        path.push_back(node);
+    PlistXmlCheck::Where where;
+    for (auto step = path.rbegin(); step != path.rend(); ++step) {
         std::string text;
-        if (plist_get_node_type(parent) != PLIST_DICT)
-            steps.push_back("item " + std::to_string(plist_array_get_item_index(node) + 1));
-        else if (const plist_t key = plist_dict_item_get_key(node); key && PlistTreeCompare::KeyText(key, text))
-            steps.push_back(PlistXmlCheck::Quoted(text));
+        if (plist_get_node_type(plist_get_parent(*step)) != PLIST_DICT)
+            where.Item(plist_array_get_item_index(*step) + 1);
+        else if (const plist_t key = plist_dict_item_get_key(*step); key && PlistTreeCompare::KeyText(key, text))
+            where.Key(text);
         else
-            steps.push_back("a key");
+            where.Named("a key");
     }
-    if (steps.empty())
-        return "At the top";
-    std::string where = "At ";
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
-        where += (step == steps.rbegin() ? "" : " / ") + *step;
-    return where;
+    return where.Text();
 }
 
 // The objects written once however often they occur, found by open

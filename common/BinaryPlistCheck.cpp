@@ -376,29 +376,29 @@ private:
     // Where the reference being walked in `frame` leads: an item's place, a
     // key's text (also for its value), or the key's place when it is no
     // text the library reads.
-    std::string Label(const Frame& frame) const
+    void Step(const Frame& frame, PlistXmlCheck::Where& where) const
     {
         const uint64_t place = frame.next - 1;
         if (!frame.object.IsDict())
-            return "item " + std::to_string(place + 1);
+            return where.Item(place + 1);
         const uint64_t entry = place < frame.object.count ? place : place - frame.object.count;
         uint64_t key = 0;
         std::string text;
         if (m_plist.Reference(frame.object, entry, &key) && TextOf(key, &text))
-            return PlistXmlCheck::Quoted(text);
-        return "key " + std::to_string(entry + 1);
+            return where.Key(text);
+        where.Named("key " + std::to_string(entry + 1));
     }
 
-    // The labels of the first `frames` frames of the path.
-    std::string Where(std::size_t frames) const
+    // The place the first `frames` frames of the path lead to.
+    PlistXmlCheck::Where Where(std::size_t frames) const
     {
-        std::string where;
+        PlistXmlCheck::Where where;
         for (std::size_t i = 0; i < frames; ++i)
-            where += (i == 0 ? "" : " / ") + Label(m_path[i]);
+            Step(m_path[i], where);
         return where;
     }
 
-    std::string At() const { return m_path.empty() ? "At the top" : "At " + Where(m_path.size()); }
+    std::string At() const { return Where(m_path.size()).Text(); }
 
     // Keeps the first problem, said with where the value lies: the keys and
     // item places on the path from the top. `text`: the text of a string or
@@ -426,7 +426,7 @@ private:
         std::size_t frame = 0;
         while (m_path[frame].index != index)
             ++frame;
-        Fault(OfCycle(m_path[frame].object, frame == 0 ? "the top" : Where(frame)));
+        Fault(OfCycle(m_path[frame].object, Where(frame).Path()));
     }
 
     // The text of a string object for a message; false for any other.

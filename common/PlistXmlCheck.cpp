@@ -660,6 +660,12 @@ void Where::Item(std::uint64_t number)
     m_text += "item " + std::to_string(number);
 }
 
+void Where::Named(std::string_view words)
+{
+    Step();
+    m_text += words;
+}
+
 std::string Describe(const Problem& problem)
 {
     if (!problem.Found())

@@ -60,7 +60,11 @@ class Where
 public:
     void Key(std::string_view key);
     void Item(std::uint64_t number);
+    // A step said in words of its own, where the key is no text ("key 2").
+    void Named(std::string_view words);
     const std::string& Text() const { return m_text; }
+    // The place without "At ": "the top", or "a" / item 2.
+    std::string Path() const { return m_top ? "the top" : m_text.substr(3); }
 
 private:
     void Step();
