@@ -3,6 +3,8 @@
 #include "UserMessage.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
@@ -30,12 +32,25 @@ void CMyEditor::OnTextModified(wxStyledTextEvent& event)
         return;
     using Step = ElementTracker::Step;
     const Step step = (type & wxSTC_PERFORMED_UNDO) ? Step::Undo : (type & wxSTC_PERFORMED_REDO) ? Step::Redo : Step::Edit;
-    const auto at = static_cast<std::size_t>(std::max(0, event.GetPosition()));
-    const auto length = static_cast<std::size_t>(std::max(0, event.GetLength()));
-    if (inserted)
-        m_elements.Inserted(at, length, step);
-    else
-        m_elements.Deleted(at, length, step);
+    const int position = std::max(0, event.GetPosition());
+    const int length = std::max(0, event.GetLength());
+    // The bytes, asked for only when a paste may be what was cut: a line
+    // moved by Cut and Paste takes its elements along.
+    const auto hashOf = [](const char* bytes, std::size_t count) {
+        return static_cast<uint64_t>(std::hash<std::string_view>()(std::string_view(bytes, count)));
+    };
+    if (inserted) {
+        m_elements.Inserted(static_cast<std::size_t>(position), static_cast<std::size_t>(length), step, [&] {
+            const wxCharBuffer bytes = GetTextRangeRaw(position, position + length);
+            return hashOf(bytes.data(), bytes.length());
+        });
+    } else {
+        m_elements.Deleted(static_cast<std::size_t>(position), static_cast<std::size_t>(length), step, [&] {
+            const wxString text = event.GetText();
+            const wxScopedCharBuffer bytes = text.utf8_str();
+            return hashOf(bytes.data(), bytes.length());
+        });
+    }
 }
 
 void CMyEditor::ChangedQuietly(int position, int removed, int inserted)

@@ -20,6 +20,7 @@ void ElementTracker::Clear()
     m_history.clear();
     m_history.shrink_to_fit();
     m_done = 0;
+    m_cuts.clear();
 }
 
 void ElementTracker::Reset(const std::vector<Span>& spans)
@@ -113,17 +114,17 @@ uint32_t ElementTracker::LeafBefore(std::size_t index) const
     return !end.closing && m_elements[end.id].leaf ? end.id : kNoId;
 }
 
-void ElementTracker::Inserted(std::size_t at, std::size_t length, Step step)
+void ElementTracker::Inserted(std::size_t at, std::size_t length, Step step, const TextHash& textHash)
 {
-    Changed(true, at, length, step);
+    Changed(true, at, length, step, textHash);
 }
 
-void ElementTracker::Deleted(std::size_t at, std::size_t length, Step step)
+void ElementTracker::Deleted(std::size_t at, std::size_t length, Step step, const TextHash& textHash)
 {
-    Changed(false, at, length, step);
+    Changed(false, at, length, step, textHash);
 }
 
-void ElementTracker::Changed(bool insert, std::size_t at, std::size_t length, Step step)
+void ElementTracker::Changed(bool insert, std::size_t at, std::size_t length, Step step, const TextHash& textHash)
 {
     if (!m_following || length == 0)
         return;
@@ -151,14 +152,67 @@ void ElementTracker::Changed(bool insert, std::size_t at, std::size_t length, St
         // known, and the mirror no longer fits the control's.
         m_history.clear();
         m_done = 0;
-        Change lone{insert, at, length, {}, kNoId, {}};
+        m_cuts.clear();
+        Change lone{insert, at, length, {}, kNoId, {}, 0};
         Apply(lone, true);
         return;
     }
+    std::vector<End> pasted;
+    if (insert)
+        pasted = PastedEnds(length, textHash);
     m_history.resize(m_done);
-    m_history.push_back({insert, at, length, {}, kNoId, {}});
+    m_history.push_back({insert, at, length, std::move(pasted), kNoId, {}, 0});
     ++m_done;
     Apply(m_history.back(), true);
+    if (!insert)
+        RememberCut(m_done - 1, textHash);
+}
+
+void ElementTracker::RememberCut(std::size_t index, const TextHash& textHash)
+{
+    Change& change = m_history[index];
+    if (!textHash || change.ends.empty())
+        return;
+    change.textHash = textHash();
+    m_cuts.emplace(change.length, index);
+}
+
+std::vector<ElementTracker::End> ElementTracker::PastedEnds(std::size_t length, const TextHash& textHash)
+{
+    std::vector<End> pasted;
+    const auto [first, last] = m_cuts.equal_range(length);
+    if (!textHash || first == last)
+        return pasted;
+    const uint64_t hash = textHash();
+    for (auto candidate = first; candidate != last; ++candidate) {
+        const std::size_t index = candidate->second;
+        if (index >= m_done)
+            continue;
+        const Change& cut = m_history[index];
+        if (cut.insert || cut.length != length || cut.textHash != hash || cut.ends.empty())
+            continue;
+        // Copies of the elements it took whole, as new elements.
+        std::unordered_map<uint32_t, uint32_t> copies;
+        for (const End& end : cut.ends)
+            if (!end.closing)
+                copies.emplace(end.id, kNoId);
+        for (const End& end : cut.ends) {
+            const auto copy = copies.find(end.id);
+            if (!end.closing || copy == copies.end())
+                continue;
+            copy->second = static_cast<uint32_t>(m_elements.size());
+            Element element = m_elements[end.id];
+            element.present = 0; // counted as the ends come in
+            m_elements.push_back(element);
+        }
+        for (const End& end : cut.ends) {
+            const auto copy = copies.find(end.id);
+            if (copy != copies.end() && copy->second != kNoId)
+                pasted.push_back({end.at, copy->second, end.closing});
+        }
+        return pasted;
+    }
+    return pasted;
 }
 
 void ElementTracker::Apply(Change& change, bool userEdit)

@@ -21,6 +21,11 @@
 // mirror (a history this never saw) is taken as an edit, and the mirror is
 // dropped.
 //
+// Text cut and pasted again is the same text: an insertion whose bytes are
+// those of a deletion the history holds takes along copies of the elements
+// that deletion took whole (a line moved by Cut and Paste keeps its value).
+// Typed or copied text is new.
+//
 // The cost of a change is a search in the list plus the elements between it
 // and the change before: the ends after a change are moved all at once by a
 // shift kept at a gap in the list, which moves to where the user types.
@@ -30,6 +35,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 class ElementTracker
@@ -51,9 +58,13 @@ public:
     void Clear();
     bool Following() const { return m_following; }
 
-    // `length` bytes were inserted at `at`, or deleted from it.
-    void Inserted(std::size_t at, std::size_t length, Step step);
-    void Deleted(std::size_t at, std::size_t length, Step step);
+    // `length` bytes were inserted at `at`, or deleted from it. `textHash`,
+    // when given, hashes the bytes inserted or deleted; it is asked only
+    // when a deletion took ends of elements, or an insertion has the length
+    // of such a deletion.
+    using TextHash = std::function<uint64_t()>;
+    void Inserted(std::size_t at, std::size_t length, Step step, const TextHash& textHash = {});
+    void Deleted(std::size_t at, std::size_t length, Step step, const TextHash& textHash = {});
 
     // What is known of each of `spans`, the value elements of the text as it
     // is now: an element followed whole since it was read, one changed, or
@@ -102,10 +113,19 @@ private:
         std::vector<End> ends; // positions relative to `at`
         uint32_t touched = kNoId;
         KeptValues::Origin touchedOrigin;
+        // For a deletion by the user that took ends, a hash of its bytes.
+        uint64_t textHash = 0;
     };
 
-    void Changed(bool insert, std::size_t at, std::size_t length, Step step);
+    void Changed(bool insert, std::size_t at, std::size_t length, Step step, const TextHash& textHash);
     void Apply(Change& change, bool userEdit);
+    // After a deletion by the user: remembers its bytes when it took ends,
+    // so that a paste of them takes the elements it took whole along.
+    void RememberCut(std::size_t index, const TextHash& textHash);
+    // Before an insertion by the user: when its bytes are those of a
+    // deletion done, copies of the elements that took, at their places in
+    // the text (relative to it).
+    std::vector<End> PastedEnds(std::size_t length, const TextHash& textHash);
 
     // The list is a gap buffer: the ends before the gap hold their
     // positions, those after it their positions less m_shift.
@@ -137,4 +157,7 @@ private:
     std::vector<Change> m_history;
     // How many changes of m_history are in the text; the rest were undone.
     std::size_t m_done = 0;
+    // Deletions that took ends of elements, by their length: indices into
+    // m_history, checked when used (a later edit may have dropped them).
+    std::unordered_multimap<std::size_t, std::size_t> m_cuts;
 };

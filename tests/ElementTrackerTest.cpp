@@ -38,6 +38,8 @@ struct Change
 {
     bool insert;
     std::size_t at, length;
+    // A hash of the bytes, for the edits that pass one.
+    uint64_t hash = 0;
 };
 
 class Model
@@ -76,12 +78,34 @@ public:
     void Edit(const Change& change)
     {
         State next = Now();
-        Apply(next, change);
+        std::vector<uint32_t> cut;
+        Apply(next, change, &cut);
         m_history.resize(m_done + 1);
         m_history.push_back(std::move(next));
         m_changes.resize(m_done);
+        m_cuts.resize(m_done);
         m_changes.push_back(change);
+        // A deletion that took ends is what a paste of its bytes copies.
+        const bool tookEnds = std::any_of(cut.begin(), cut.end(), [&](uint32_t c) {
+            return m_opens[c] != kNoOne || m_closes[c] != kNoOne;
+        });
+        if (change.insert || !tookEnds)
+            m_changes.back().hash = 0;
+        m_cuts.push_back(std::move(cut));
         ++m_done;
+    }
+
+    // A deletion done that a paste can copy, when there is one.
+    bool Cut(std::mt19937& random, Change* change) const
+    {
+        std::vector<std::size_t> cuts;
+        for (std::size_t k = 0; k < m_done; ++k)
+            if (m_changes[k].hash != 0)
+                cuts.push_back(k);
+        if (cuts.empty())
+            return false;
+        *change = m_changes[cuts[random() % cuts.size()]];
+        return true;
     }
 
     // The change an Undo makes (the last one done, turned round), or none.
@@ -112,9 +136,11 @@ public:
     void Lost(const Change& change)
     {
         State next = Now();
-        Apply(next, change);
+        std::vector<uint32_t> cut;
+        Apply(next, {change.insert, change.at, change.length, 0}, &cut);
         m_history = {std::move(next)};
         m_changes.clear();
+        m_cuts.clear();
         m_done = 0;
     }
 
@@ -176,33 +202,71 @@ private:
         return kNoOne;
     }
 
-    void Apply(State& state, const Change& change)
+    void Apply(State& state, const Change& change, std::vector<uint32_t>* cut)
     {
         const auto at = static_cast<std::ptrdiff_t>(change.at);
         const auto length = static_cast<std::ptrdiff_t>(change.length);
         uint32_t touched = kNoOne;
         if (change.insert) {
             touched = LeafAt(state, change.at);
+            const std::vector<uint32_t>* pasted = Pasted(change);
             std::vector<uint32_t> typed;
             for (std::size_t i = 0; i < change.length; ++i) {
                 typed.push_back(static_cast<uint32_t>(m_opens.size()));
                 m_opens.push_back(kNoOne);
                 m_closes.push_back(kNoOne);
             }
+            if (pasted)
+                CopyElements(state, *pasted, typed);
             state.text.insert(state.text.begin() + at, typed.begin(), typed.end());
         } else {
             const bool plain = std::all_of(state.text.begin() + at, state.text.begin() + at + length,
                                            [&](uint32_t c) { return m_opens[c] == kNoOne && m_closes[c] == kNoOne; });
             if (plain)
                 touched = LeafAt(state, change.at);
+            cut->assign(state.text.begin() + at, state.text.begin() + at + length);
             state.text.erase(state.text.begin() + at, state.text.begin() + at + length);
         }
         if (touched != kNoOne)
             state.elements[touched].origin.state = Origin::State::Written;
     }
 
+    // The characters a deletion done by the user took, when its hash is
+    // `change.hash`: what a paste of them copies.
+    const std::vector<uint32_t>* Pasted(const Change& change) const
+    {
+        if (change.hash == 0)
+            return nullptr;
+        for (std::size_t k = 0; k < m_done; ++k)
+            if (!m_changes[k].insert && m_changes[k].hash == change.hash && m_changes[k].length == change.length)
+                return &m_cuts[k];
+        return nullptr;
+    }
+
+    // Gives the characters `typed` copies of the elements `cut` holds
+    // whole, in `state` (the one being made) and every other.
+    void CopyElements(State& made, const std::vector<uint32_t>& cut, const std::vector<uint32_t>& typed)
+    {
+        for (std::size_t k = 0; k < cut.size(); ++k) {
+            const uint32_t id = m_opens[cut[k]];
+            if (id == kNoOne)
+                continue;
+            for (std::size_t e = k; e < cut.size(); ++e)
+                if (m_closes[cut[e]] == id) {
+                    const auto copy = static_cast<uint32_t>(made.elements.size());
+                    const ModelElement element = made.elements[id];
+                    for (State& state : m_history)
+                        state.elements.push_back(element);
+                    made.elements.push_back(element);
+                    m_opens[typed[k]] = copy;
+                    m_closes[typed[e]] = copy;
+                }
+        }
+    }
+
     std::vector<State> m_history{State()};
     std::vector<Change> m_changes;
+    std::vector<std::vector<uint32_t>> m_cuts;
     std::size_t m_done = 0;
     // By character: the element it opens or closes.
     std::vector<uint32_t> m_opens, m_closes;
@@ -243,6 +307,7 @@ TEST(ElementTrackerTest, FollowsElementsThroughEditsUndoAndRedoAsAPlainModelDoes
         ElementTracker tracker;
         tracker.Reset(spans);
         std::ostringstream steps;
+        uint64_t hashes = 0;
         for (int step = 0; step < 40; ++step) {
             const int kind = static_cast<int>(random() % 100);
             Change change{};
@@ -251,12 +316,21 @@ TEST(ElementTrackerTest, FollowsElementsThroughEditsUndoAndRedoAsAPlainModelDoes
                 model.Edit(change);
                 tracker.Inserted(change.at, change.length, Step::Edit);
                 steps << "insert " << change.at << "+" << change.length << "; ";
-            } else if (kind < 60) {
+            } else if (kind < 55) {
                 const std::size_t at = random() % model.Size();
-                change = {false, at, 1 + random() % std::min<std::size_t>(model.Size() - at, 12)};
+                change = {false, at, 1 + random() % std::min<std::size_t>(model.Size() - at, 12), ++hashes};
                 model.Edit(change);
-                tracker.Deleted(change.at, change.length, Step::Edit);
-                steps << "delete " << change.at << "+" << change.length << "; ";
+                tracker.Deleted(change.at, change.length, Step::Edit, [&] { return change.hash; });
+                steps << "cut " << change.at << "+" << change.length << " #" << change.hash << "; ";
+            } else if (kind < 60) {
+                // A paste of what a cut took.
+                if (!model.Cut(random, &change))
+                    continue;
+                change.insert = true;
+                change.at = random() % (model.Size() + 1);
+                model.Edit(change);
+                tracker.Inserted(change.at, change.length, Step::Edit, [&] { return change.hash; });
+                steps << "paste " << change.at << "+" << change.length << " #" << change.hash << "; ";
             } else if (kind < 78) {
                 if (model.Undo(&change)) {
                     Tell(tracker, change, Step::Undo);
@@ -327,4 +401,37 @@ TEST(ElementTrackerTest, ScansTheValueElementsOfXmlText)
         "<integer>1</integer> leaf",
     };
     EXPECT_EQ(seen, expected);
+}
+
+TEST(ElementTrackerTest, TextCutAndPastedTakesItsElementsAlong)
+{
+    // "<a><b>xx</b><c>yy</c></a>": a holds b and c, leaves both.
+    const std::vector<Span> spans{{0, 25, false}, {3, 12, true}, {12, 21, true}};
+    const auto element = [](std::size_t start, std::size_t end, uint32_t origin) {
+        return ElementTracker::Followed{start, end, {origin, Origin::State::Same}};
+    };
+    const auto hash = [](uint64_t value) { return [value] { return value; }; };
+    ElementTracker tracker;
+    tracker.Reset(spans);
+    // b cut, then pasted after c: the same bytes.
+    tracker.Deleted(3, 9, Step::Edit, hash(7));
+    tracker.Inserted(12, 9, Step::Edit, hash(7));
+    using List = std::vector<ElementTracker::Followed>;
+    const List moved{element(0, 25, 0), element(3, 12, 2), element(12, 21, 1)};
+    EXPECT_TRUE(Same(tracker.FollowedElements(), moved)) << Shown(tracker.FollowedElements());
+    // Undo takes the paste back and brings b back where it was; Redo both.
+    tracker.Deleted(12, 9, Step::Undo);
+    tracker.Inserted(3, 9, Step::Undo);
+    const List original{element(0, 25, 0), element(3, 12, 1), element(12, 21, 2)};
+    EXPECT_TRUE(Same(tracker.FollowedElements(), original)) << Shown(tracker.FollowedElements());
+    tracker.Deleted(3, 9, Step::Redo);
+    tracker.Inserted(12, 9, Step::Redo);
+    EXPECT_TRUE(Same(tracker.FollowedElements(), moved)) << Shown(tracker.FollowedElements());
+
+    // Other bytes of the same length, typed or copied, are new.
+    tracker.Reset(spans);
+    tracker.Deleted(3, 9, Step::Edit, hash(7));
+    tracker.Inserted(12, 9, Step::Edit, hash(8));
+    EXPECT_TRUE(Same(tracker.FollowedElements(), List{element(0, 25, 0), element(3, 12, 2)}))
+        << Shown(tracker.FollowedElements());
 }

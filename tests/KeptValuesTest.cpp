@@ -438,6 +438,7 @@ UID = plistlib.UID
 write('dates.bplist', [at(10.5), at(10.75), 'x'])
 write('dates-edited.bplist', [at(11), at(10.75), 'y'])
 write('outer.bplist', {'inner': open(out + '/dates.bplist', 'rb').read(), 'label': 'outer'})
+write('moved-edited.bplist', [at(10.75), 'x', at(10.5)])
 write('nans.bplist', [nan('7ff8000000000001'), nan('7ff8000000000002'), 'x'])
 write('nans-edited.bplist', [nan('7ff8000000000002'), 'y'])
 objects = ['$null', {'$class': UID(12), 'first': UID(2), 'last': UID(11)}, at(20.5), at(20.75),
@@ -516,6 +517,23 @@ TEST_F(KeptValuesTest, ALineDeletedAndALaterEditInTheXmlViewLeaveEachLookAlikeIt
     Overtype(editor, "<string>", "x", "y");
     SaveWithKeys(editor);
     ExpectSameDocument(dir.File("nans-edited.bplist"), path);
+}
+
+TEST_F(KeptValuesTest, ALineMovedByCutAndPasteTakesItsValueAlong)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("dates.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    GoToLineOf(editor, "<date>");
+    ASSERT_TRUE(PressKey(editor, WXK_HOME));
+    ASSERT_TRUE(PressKey(editor, WXK_DOWN, wxMOD_SHIFT));
+    const std::string line = editor->GetSelectedText().utf8_string();
+    ASSERT_TRUE(PressKey(editor, 'X', wxMOD_CONTROL, [&] { return editor->GetSelectedText().empty(); }));
+    GoToLineOf(editor, "</array>");
+    ASSERT_TRUE(PressKey(editor, 'V', wxMOD_CONTROL, [&] { return Contains(Text(), line + "</array>"); }));
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("moved-edited.bplist"), path);
 }
 
 TEST_F(KeptValuesTest, AKeyedArchiveEditedInBothViewsKeepsEveryObjectItsOwnValue)
