@@ -36,8 +36,8 @@ void ElementTracker::Reset(const std::vector<Span>& spans)
         element.leaf = spans[i].leaf;
         element.present = 2;
         const auto id = static_cast<uint32_t>(i);
-        ends.push_back({static_cast<int64_t>(spans[i].start), id, false});
-        ends.push_back({static_cast<int64_t>(spans[i].end), id, true});
+        ends.push_back({static_cast<uint32_t>(spans[i].start), id, false});
+        ends.push_back({static_cast<uint32_t>(spans[i].end), id, true});
     }
     SetEnds(std::move(ends));
 }
@@ -57,7 +57,7 @@ std::vector<ElementTracker::End> ElementTracker::AllEnds() const
     std::vector<End> ends;
     ends.reserve(Count());
     for (std::size_t i = 0; i < Count(); ++i)
-        ends.push_back({PositionAt(i), EndAt(i).id, EndAt(i).closing});
+        ends.push_back({static_cast<uint32_t>(PositionAt(i)), EndAt(i).id, EndAt(i).closing});
     return ends;
 }
 
@@ -217,8 +217,8 @@ std::vector<ElementTracker::End> ElementTracker::PastedEnds(std::size_t length, 
 
 void ElementTracker::Apply(Change& change, bool userEdit)
 {
-    const auto at = static_cast<int64_t>(change.at);
-    const auto length = static_cast<int64_t>(change.length);
+    const auto at = static_cast<uint32_t>(change.at);
+    const auto length = static_cast<uint32_t>(change.length);
     const std::size_t first = FirstAfter(at);
     MoveGap(first);
     uint32_t touched = kNoId;
@@ -229,18 +229,18 @@ void ElementTracker::Apply(Change& change, bool userEdit)
         // Ends that were deleted with this text come back with it.
         MakeRoom(change.ends.size());
         for (const End& end : change.ends) {
-            m_ends[m_gapStart++] = {at + end.at, end.id, end.closing};
+            m_ends[m_gapStart++] = {static_cast<uint32_t>(at + end.at), end.id, end.closing};
             ++m_elements[end.id].present;
         }
         change.ends.clear();
     } else {
-        const std::size_t last = FirstAfter(at + length);
+        const std::size_t last = FirstAfter(static_cast<int64_t>(at) + length);
         if (userEdit && last == first)
             touched = LeafBefore(first);
         change.ends.reserve(last - first);
         for (std::size_t i = first; i < last; ++i) {
             const End& end = m_ends[m_gapEnd + (i - first)];
-            change.ends.push_back({end.at + m_shift - at, end.id, end.closing});
+            change.ends.push_back({static_cast<uint32_t>(end.at + m_shift - at), end.id, end.closing});
             --m_elements[end.id].present;
         }
         m_gapEnd += last - first;
@@ -309,8 +309,8 @@ void ElementTracker::Follow(const std::vector<Span>& spans, const KeptValues::Or
             continue;
         const auto id = static_cast<uint32_t>(m_elements.size());
         m_elements.push_back({origins[k], spans[k].leaf, 2});
-        added.push_back({static_cast<int64_t>(spans[k].start), id, false});
-        added.push_back({static_cast<int64_t>(spans[k].end), id, true});
+        added.push_back({static_cast<uint32_t>(spans[k].start), id, false});
+        added.push_back({static_cast<uint32_t>(spans[k].end), id, true});
     }
     if (added.empty())
         return;

@@ -89,11 +89,14 @@ private:
 
     // One end of an element: its position and which element. Sorted by
     // position, an element's end before another's start at the same place.
+    // Eight bytes, as the ends of a large document are many: the control's
+    // positions are below 2^31, and positions count modulo 2^32 (see
+    // m_shift).
     struct End
     {
-        int64_t at = 0;
-        uint32_t id = kNoId;
-        bool closing = false;
+        uint32_t at = 0;
+        uint32_t id : 31;
+        uint32_t closing : 1;
     };
     // What is known of an element, by id.
     struct Element
@@ -136,7 +139,8 @@ private:
     }
     int64_t PositionAt(std::size_t index) const
     {
-        return index < m_gapStart ? m_ends[index].at : m_ends[index + (m_gapEnd - m_gapStart)].at + m_shift;
+        return index < m_gapStart ? m_ends[index].at
+                                  : static_cast<uint32_t>(m_ends[index + (m_gapEnd - m_gapStart)].at + m_shift);
     }
     // The first end after position `at` (an end closing there comes before
     // it, one opening there after it).
@@ -152,7 +156,7 @@ private:
     bool m_following = false;
     std::vector<End> m_ends;
     std::size_t m_gapStart = 0, m_gapEnd = 0;
-    int64_t m_shift = 0;
+    uint32_t m_shift = 0;
     std::vector<Element> m_elements;
     std::vector<Change> m_history;
     // How many changes of m_history are in the text; the rest were undone.
