@@ -30,23 +30,35 @@ void ElementTracker::Reset(const std::vector<Span>& spans)
     m_elements.resize(spans.size());
     std::vector<End> ends;
     ends.reserve(2 * spans.size());
+    // The elements of a text nest: each closes before the one around it,
+    // so a stack of those open puts the ends in order as they come.
+    std::vector<uint32_t> open;
+    const auto closeUpTo = [&](std::size_t at) {
+        while (!open.empty() && spans[open.back()].end <= at) {
+            ends.push_back({static_cast<uint32_t>(spans[open.back()].end), open.back(), true});
+            open.pop_back();
+        }
+    };
     for (std::size_t i = 0; i < spans.size(); ++i) {
         Element& element = m_elements[i];
         element.origin = {static_cast<uint32_t>(i), Origin::State::Same};
         element.leaf = spans[i].leaf;
         element.present = 2;
-        const auto id = static_cast<uint32_t>(i);
-        ends.push_back({static_cast<uint32_t>(spans[i].start), id, false});
-        ends.push_back({static_cast<uint32_t>(spans[i].end), id, true});
+        closeUpTo(spans[i].start);
+        ends.push_back({static_cast<uint32_t>(spans[i].start), static_cast<uint32_t>(i), false});
+        open.push_back(static_cast<uint32_t>(i));
     }
+    closeUpTo(static_cast<std::size_t>(-1));
     SetEnds(std::move(ends));
 }
 
 void ElementTracker::SetEnds(std::vector<End> ends)
 {
-    std::stable_sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+    const auto before = [](const End& a, const End& b) {
         return a.at != b.at ? a.at < b.at : (a.closing && !b.closing);
-    });
+    };
+    if (!std::is_sorted(ends.begin(), ends.end(), before))
+        std::stable_sort(ends.begin(), ends.end(), before);
     m_ends = std::move(ends);
     m_gapStart = m_gapEnd = m_ends.size();
     m_shift = 0;
