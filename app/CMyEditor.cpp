@@ -31,7 +31,9 @@ void CMyEditor::OnTextModified(wxStyledTextEvent& event)
     if (!inserted && !(type & wxSTC_MOD_DELETETEXT))
         return;
     using Step = ElementTracker::Step;
-    const Step step = (type & wxSTC_PERFORMED_UNDO) ? Step::Undo : (type & wxSTC_PERFORMED_REDO) ? Step::Redo : Step::Edit;
+    const Step step = (type & wxSTC_PERFORMED_UNDO)   ? Step::Undo
+                      : (type & wxSTC_PERFORMED_REDO) ? Step::Redo
+                                                      : Step::Edit;
     const int position = std::max(0, event.GetPosition());
     const int length = std::max(0, event.GetLength());
     // The bytes, asked for only when a paste may be what was cut: a line
@@ -65,7 +67,8 @@ void CMyEditor::ChangedQuietly(int position, int removed, int inserted)
 std::vector<XmlValueElements::Span> CMyEditor::Elements() const
 {
     const int length = GetLength();
-    return XmlValueElements::Scan(length > 0 ? GetCharacterPointer() : nullptr, static_cast<std::size_t>(std::max(0, length)));
+    return XmlValueElements::Scan(length > 0 ? GetCharacterPointer() : nullptr,
+                                  static_cast<std::size_t>(std::max(0, length)));
 }
 
 void CMyEditor::FollowFromHere()
