@@ -3,9 +3,11 @@
 // user did not change is saved as it was read (a date's fraction of a
 // second, a keyed archive's UIDs, -0.0, a dictionary holding only "CF$UID",
 // a not-a-number's bits), also after lines were deleted or inserted and a
-// key renamed, checked with Python's plistlib. And the List View's own edits
-// of dates and reals change the stored value by exactly what the user
-// changed.
+// key renamed, checked with Python's plistlib; values that look alike keep
+// each its own through several edits in both views, Replace All, a line
+// moved by Cut and Paste, and Undo and Redo after a save. And the List
+// View's own edits of dates and reals change the stored value by exactly
+// what the user changed.
 #include "ElementAlignment.h"
 #include "FindDialogInput.h"
 #include "KeyInput.h"
