@@ -3,6 +3,8 @@
 #include "UserMessage.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
@@ -25,18 +27,89 @@ void CMyEditor::OnTextModified(wxStyledTextEvent& event)
 {
     event.Skip();
     const int type = event.GetModificationType();
-    if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+    const bool inserted = (type & wxSTC_MOD_INSERTTEXT) != 0;
+    if (!inserted && !(type & wxSTC_MOD_DELETETEXT))
         return;
-    const auto at = static_cast<std::size_t>(std::max(0, event.GetPosition()));
-    const auto length = static_cast<std::size_t>(std::max(0, GetLength())); // after the change
-    const std::size_t end = type & wxSTC_MOD_INSERTTEXT ? at + static_cast<std::size_t>(event.GetLength()) : at;
-    m_untouchedFront = std::min(m_untouchedFront, at);
-    m_untouchedBack = std::min(m_untouchedBack, length > end ? length - end : 0);
+    using Step = ElementTracker::Step;
+    const Step step = (type & wxSTC_PERFORMED_UNDO)   ? Step::Undo
+                      : (type & wxSTC_PERFORMED_REDO) ? Step::Redo
+                                                      : Step::Edit;
+    const int position = std::max(0, event.GetPosition());
+    const int length = std::max(0, event.GetLength());
+    // The bytes, asked for only when a paste may be what was cut: a line
+    // moved by Cut and Paste takes its elements along.
+    const auto hashOf = [](const char* bytes, std::size_t count) {
+        return static_cast<uint64_t>(std::hash<std::string_view>()(std::string_view(bytes, count)));
+    };
+    if (inserted) {
+        m_elements.Inserted(static_cast<std::size_t>(position), static_cast<std::size_t>(length), step, [&] {
+            const wxCharBuffer bytes = GetTextRangeRaw(position, position + length);
+            return hashOf(bytes.data(), bytes.length());
+        });
+    } else {
+        m_elements.Deleted(static_cast<std::size_t>(position), static_cast<std::size_t>(length), step, [&] {
+            const wxString text = event.GetText();
+            const wxScopedCharBuffer bytes = text.utf8_str();
+            return hashOf(bytes.data(), bytes.length());
+        });
+    }
 }
 
-void CMyEditor::MarkUntouched()
+void CMyEditor::ChangedQuietly(int position, int removed, int inserted)
 {
-    m_untouchedFront = m_untouchedBack = static_cast<std::size_t>(-1);
+    const auto at = static_cast<std::size_t>(std::max(0, position));
+    if (removed > 0)
+        m_elements.Deleted(at, static_cast<std::size_t>(removed), ElementTracker::Step::Edit);
+    if (inserted > 0)
+        m_elements.Inserted(at, static_cast<std::size_t>(inserted), ElementTracker::Step::Edit);
+}
+
+std::vector<XmlValueElements::Span> CMyEditor::Elements() const
+{
+    const int length = GetLength();
+    return XmlValueElements::Scan(length > 0 ? GetCharacterPointer() : nullptr,
+                                  static_cast<std::size_t>(std::max(0, length)));
+}
+
+void CMyEditor::FollowFromHere()
+{
+    if (!m_plist.HasValuesRead()) {
+        m_elements.Clear();
+        return;
+    }
+    // A text that does not show the values element for element (the
+    // readers take a key held twice once) cannot be followed.
+    const std::vector<XmlValueElements::Span> spans = Elements();
+    if (spans.size() == m_plist.ValuesReadElements())
+        m_elements.Reset(spans);
+    else
+        m_elements.Clear();
+}
+
+KeptValues::Origins CMyEditor::ElementOrigins() const
+{
+    return m_elements.Following() ? m_elements.OriginsOf(Elements()) : KeptValues::Origins();
+}
+
+bool CMyEditor::SaveText(const std::function<bool(const char*, std::size_t, KeptValues::Origins*)>& save)
+{
+    const bool following = m_elements.Following();
+    std::vector<XmlValueElements::Span> spans;
+    KeptValues::Origins origins;
+    if (following) {
+        spans = Elements();
+        origins = m_elements.OriginsOf(spans);
+    }
+    // Read where the control holds it: a copy would cost as much as the text.
+    if (!save(GetCharacterPointer(), static_cast<std::size_t>(GetLength()), following ? &origins : nullptr))
+        return false;
+    // What was decided for the elements not followed is kept to from now
+    // on; without them, the values saved are those read from now on.
+    if (following)
+        m_elements.Follow(spans, origins);
+    else
+        FollowFromHere();
+    return true;
 }
 
 CMyEditor::~CMyEditor() = default;
@@ -86,38 +159,38 @@ bool CMyEditor::LoadFile(const wxString& path, const wxString& from)
     if (unsaved)
         ReplaceWholeText(text, m_plist.TextLength());
     m_plist.ForgetText();
-    MarkUntouched();
+    FollowFromHere();
     m_filename = path;
     m_format = format;
     return true;
 }
 
-bool CMyEditor::ReplaceData(const char* bytes, int count)
+bool CMyEditor::ReplaceData(const char* bytes, int count, const KeptValues::Origins* carried)
 {
     const char* text = count > 0 ? m_plist.SetData(bytes, static_cast<std::size_t>(count))
                                  : nullptr;
     if (!text)
         return true;
+    // The old text's elements go with it, kept for Undo.
     ReplaceWholeText(text, m_plist.TextLength());
     m_plist.ForgetText();
     // Binary bytes are a document read anew; the text of the same document
-    // (the List View's) replaces every byte of the old one.
-    if (PlistLibrary::IsBinary(bytes, static_cast<std::size_t>(count)))
-        MarkUntouched();
-    else
-        m_untouchedFront = m_untouchedBack = 0;
+    // (the List View's) brings what it knows of its elements.
+    if (PlistLibrary::IsBinary(bytes, static_cast<std::size_t>(count))) {
+        FollowFromHere();
+    } else if (carried && m_elements.Following()) {
+        const std::vector<XmlValueElements::Span> spans = Elements();
+        if (spans.size() == carried->size())
+            m_elements.Follow(spans, *carried);
+    }
     return true;
 }
 
 bool CMyEditor::SaveFile(const wxString& path)
 {
-    // Read where the control holds it: a copy would cost as much as the text.
-    if (!m_plist.SaveFile(path, GetCharacterPointer(), static_cast<std::size_t>(GetLength()), m_format,
-                          m_untouchedFront, m_untouchedBack))
-        return false;
-    // Its values are now those read from this text.
-    MarkUntouched();
-    return true;
+    return SaveText([&](const char* text, std::size_t length, KeptValues::Origins* origins) {
+        return m_plist.SaveFile(path, text, length, m_format, origins);
+    });
 }
 
 bool CMyEditor::Save()
@@ -132,12 +205,13 @@ bool CMyEditor::Save()
             SetSavePoint();
         return saved;
     }
-    const std::size_t length = static_cast<std::size_t>(GetLength());
-    const std::size_t capacity = length + 1024;
-    m_outputBuffer.assign(capacity, '\0');
-    m_outputLength = static_cast<int>(
-        m_plist.ConvertXml(m_outputBuffer.data(), capacity, GetCharacterPointer(), length, m_format,
-                           m_untouchedFront, m_untouchedBack));
+    SaveText([&](const char* text, std::size_t length, KeptValues::Origins* origins) {
+        const std::size_t capacity = length + 1024;
+        m_outputBuffer.assign(capacity, '\0');
+        m_outputLength =
+            static_cast<int>(m_plist.ConvertXml(m_outputBuffer.data(), capacity, text, length, m_format, origins));
+        return m_outputLength != 0;
+    });
     return m_outputLength != 0;
 }
 
@@ -165,5 +239,6 @@ bool CMyEditor::NewFile(const std::function<bool()>& save)
     m_filename.clear();
     m_format = PLIST_FILE_XML;
     m_plist.ForgetValuesRead();
+    FollowFromHere();
     return true;
 }

@@ -4,6 +4,7 @@
 // go through the editor's own converter, so a binary property list shows as
 // XML and is saved back as binary.
 #include "CPlistXml.h"
+#include "ElementTracker.h"
 #include "MessageBoxes.h"
 #include "StyledTextCommands.h"
 #include "TavrelIds.h"
@@ -29,8 +30,10 @@ public:
     // an empty text, and Save writes it to `path`.
     bool LoadFile(const wxString& path, const wxString& from = wxString());
     // Replaces the text with property-list bytes as one undoable step; the
-    // document then counts as modified. Always true.
-    bool ReplaceData(const char* bytes, int count);
+    // document then counts as modified. `carried`, for XML text of the same
+    // document, says what each value element of it is (the List View keeps
+    // each row's element through its write-back). Always true.
+    bool ReplaceData(const char* bytes, int count, const KeptValues::Origins* carried = nullptr);
     // Writes the text to `path` in the document's form; nothing else changes.
     bool SaveFile(const wxString& path);
     // Saves a modified document to its file, in read-only mode too. True
@@ -50,13 +53,26 @@ public:
     const std::vector<char>& OutputBuffer() const { return m_outputBuffer; }
     int OutputLength() const { return m_outputLength; }
 
+    // What is known of each value element of the text as it is: which
+    // value read it is, followed through the edits (KeptValues). Empty for
+    // a document whose text shows every value (one read from XML).
+    KeptValues::Origins ElementOrigins() const;
+
 private:
     // Sets up the XML lexer and UTF-8 for a whole new text.
     void PrepareDocument();
-    // Narrows the untouched ends of the text to what an edit left alone.
+    // Every change of the text, as the control reports it, moves the
+    // elements followed.
     void OnTextModified(wxStyledTextEvent& event);
-    // The text is what its values were read from (or last saved as).
-    void MarkUntouched();
+    void ChangedQuietly(int position, int removed, int inserted) override;
+    // The value elements of the text as it is.
+    std::vector<XmlValueElements::Span> Elements() const;
+    // Follows the elements of the text as it is as the values read (or
+    // last saved), when there are values the text may not show whole.
+    void FollowFromHere();
+    // Saves the text through `save`, which is handed what is known of its
+    // elements (null when nothing is followed) and writes it.
+    bool SaveText(const std::function<bool(const char*, std::size_t, KeptValues::Origins*)>& save);
 
     std::vector<char> m_outputBuffer;
     int m_outputLength = -1;
@@ -64,11 +80,10 @@ private:
     // A document that was never loaded is XML until a file says otherwise.
     int m_format = PLIST_FILE_XML;
     CPlistXml m_plist{MessageBoxes()};
-    // How many bytes at the start and at the end of the text no edit has
-    // touched since its values were read or saved: where values that look
-    // alike in XML are told apart (KeptValues).
-    std::size_t m_untouchedFront = 0;
-    std::size_t m_untouchedBack = 0;
+    // Each value element of the text: which value read it is, or that the
+    // user changed it (KeptValues); where values that look alike in XML are
+    // told apart.
+    ElementTracker m_elements;
 
     wxDECLARE_EVENT_TABLE();
 };

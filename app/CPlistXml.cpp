@@ -210,13 +210,10 @@ void CPlistXml::ForgetText()
     m_hasText = false;
 }
 
-void CPlistXml::KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
-                               std::size_t untouchedFront, std::size_t untouchedBack) const
+void CPlistXml::KeepValuesRead(PlistLibrary::Document& document, KeptValues::Origins* origins) const
 {
-    if (!m_read)
-        return;
-    const KeptValues::TextEdits edits{text, length, untouchedFront, untouchedBack};
-    KeptValues::Keep(document, m_read, &edits);
+    if (m_read)
+        KeptValues::Keep(document, m_read, origins);
 }
 
 const char* CPlistXml::LoadFile(const wxString& path, int* format)
@@ -257,8 +254,7 @@ const char* CPlistXml::SetData(const char* data, std::size_t length)
 }
 
 std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char* xml,
-                                  std::size_t length, int format, std::size_t untouchedFront,
-                                  std::size_t untouchedBack)
+                                  std::size_t length, int format, KeptValues::Origins* origins)
 {
     if (!xml)
         return 0;
@@ -271,7 +267,7 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
         m_messages.Show(InvalidPlistMessage(why));
         return 0;
     }
-    KeepValuesRead(document, xml, length, untouchedFront, untouchedBack);
+    KeepValuesRead(document, origins);
     const Serialised out = Serialise(document, format);
     if (out.length == 0) {
         // A document the form cannot hold whole.
@@ -287,7 +283,7 @@ std::size_t CPlistXml::ConvertXml(char* buffer, std::size_t capacity, const char
 }
 
 bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t length, int format,
-                         std::size_t untouchedFront, std::size_t untouchedBack)
+                         KeptValues::Origins* origins)
 {
     if (!data) {
         const FileWriter::Result result = FileWriter::Replace(path, "", 0);
@@ -302,11 +298,12 @@ bool CPlistXml::SaveFile(const wxString& path, const char* data, std::size_t len
         m_messages.Show(InvalidPlist(path, why));
         return false;
     }
-    KeepValuesRead(document, data, length, untouchedFront, untouchedBack);
+    KeepValuesRead(document, origins);
     if (!WriteDocument(path, document, format, m_messages))
         return false;
-    // What the file holds now is what later saves keep.
-    if (m_read)
+    // What the file holds now is what later saves keep: with origins, they
+    // name the values read and learnt what the others were.
+    if (m_read && !origins)
         m_read = std::move(document);
     return true;
 }

@@ -2,6 +2,7 @@
 // Converts property lists between the bytes of a file or memory block (XML or
 // binary form) and the XML text the "XML View" holds, and writes documents back
 // in either form.
+#include "KeptValues.h"
 #include "MessageSink.h"
 #include "PlistFileFormat.h"
 #include "PlistHandles.h"
@@ -48,18 +49,19 @@ public:
 
     // Serialises XML text in `format` into `buffer`; the number of bytes
     // written, 0 on failure (nothing is written when it does not fit).
-    // `untouchedFront` and `untouchedBack`: how many bytes at the start and
-    // at the end of the text are as they were when its values were read
-    // (KeptValues).
+    // `origins`, when given, says which value read each value element of the
+    // text is, and learns what was decided for those it did not know
+    // (KeptValues::Keep).
     std::size_t ConvertXml(char* buffer, std::size_t capacity, const char* xml,
-                           std::size_t length, int format, std::size_t untouchedFront = 0,
-                           std::size_t untouchedBack = 0);
+                           std::size_t length, int format, KeptValues::Origins* origins = nullptr);
 
     // Parses property-list bytes (either form) and writes them to `path` in
     // `format`. The target is replaced only once the new file is complete.
-    // The untouched bytes as for ConvertXml.
+    // `origins` as for ConvertXml; with it, the values read stay what later
+    // saves keep to (the origins point into them), without it the values
+    // saved become those.
     bool SaveFile(const wxString& path, const char* data, std::size_t length, int format,
-                  std::size_t untouchedFront = 0, std::size_t untouchedBack = 0);
+                  KeptValues::Origins* origins = nullptr);
 
     // Reads a property-list file in either form and writes it to `output` in
     // `format`, parsing it once: the command line's conversion, which waits
@@ -70,6 +72,10 @@ public:
     // The document's text is new and holds every value itself (a new
     // document): nothing read before is kept.
     void ForgetValuesRead() { m_read = PlistLibrary::Document(); }
+    // Whether values were read that the text may not show whole (a binary
+    // document), and how many value elements their XML text has.
+    bool HasValuesRead() const { return static_cast<bool>(m_read); }
+    std::size_t ValuesReadElements() const { return KeptValues::ElementCount(m_read); }
 
 private:
     // Turns read bytes into the text kept in m_text; `newDocument`: they
@@ -79,8 +85,7 @@ private:
                           bool newDocument);
     // Puts back into `document`, read from the text, the values read from
     // the binary form that the text shows only in part.
-    void KeepValuesRead(PlistLibrary::Document& document, const char* text, std::size_t length,
-                        std::size_t untouchedFront, std::size_t untouchedBack) const;
+    void KeepValuesRead(PlistLibrary::Document& document, KeptValues::Origins* origins) const;
 
     std::string m_text;
     bool m_hasText = false;

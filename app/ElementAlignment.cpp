@@ -1,6 +1,7 @@
 #include "ElementAlignment.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -71,83 +72,184 @@ bool Common(const uint64_t* a, long n, const uint64_t* b, long m, std::vector<st
     std::reverse(pairs.begin(), pairs.end());
     return true;
 }
+
+// Where a common run could pair an element with any of several equal old
+// ones, the one at the same place: each pair moves, between its neighbours,
+// to the equal old element nearest to its fresh element's place. Each old
+// element lies between the neighbours of two pairs at most.
+void PreferSamePlace(const uint64_t* a, long n, std::vector<std::pair<long, long>>& pairs)
+{
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const long low = k > 0 ? pairs[k - 1].first + 1 : 0;
+        const long high = k + 1 < pairs.size() ? pairs[k + 1].first - 1 : n - 1;
+        const auto [x, y] = pairs[k];
+        long best = x;
+        for (long at = low; at <= high; ++at)
+            if (a[at] == a[x] && std::labs(at - y) < std::labs(best - y))
+                best = at;
+        pairs[k].first = best;
+    }
 }
 
-std::vector<std::size_t> Align(const std::vector<uint64_t>& old, const std::vector<uint64_t>& fresh,
-                               std::size_t sameFront, std::size_t sameBack)
+class Aligner
 {
-    const std::size_t n = old.size(), m = fresh.size();
-    std::vector<std::size_t> result(m, kNone);
-    // Pairs in order, the spine the rest is placed between.
-    std::vector<bool> inOrder(m, false);
-    std::vector<bool> oldUsed(n, false);
-    auto pair = [&](std::size_t i, std::size_t j, bool ordered) {
-        result[j] = i;
-        oldUsed[i] = true;
-        inOrder[j] = ordered;
-    };
-
-    const std::size_t front = std::min({sameFront, n, m});
-    const std::size_t back = std::min({sameBack, n - front, m - front});
-    for (std::size_t j = 0; j < front; ++j)
-        pair(j, j, true);
-    for (std::size_t t = 0; t < back; ++t)
-        pair(n - 1 - t, m - 1 - t, true);
-
-    std::size_t i = front, j = front, endOld = n - back, endNew = m - back;
-    for (; i < endOld && j < endNew && old[i] == fresh[j]; ++i, ++j)
-        pair(i, j, true);
-    for (; endOld > i && endNew > j && old[endOld - 1] == fresh[endNew - 1]; --endOld, --endNew)
-        pair(endOld - 1, endNew - 1, true);
-
-    if (i < endOld && j < endNew) {
-        std::vector<std::pair<long, long>> common;
-        if (Common(old.data() + i, static_cast<long>(endOld - i), fresh.data() + j, static_cast<long>(endNew - j),
-                   common))
-            for (const auto& [x, y] : common)
-                pair(i + static_cast<std::size_t>(x), j + static_cast<std::size_t>(y), true);
+public:
+    Aligner(const std::vector<uint64_t>& old, const std::vector<uint64_t>& fresh,
+            const std::vector<std::size_t>& known, const std::vector<bool>& taken)
+        : m_old(old), m_fresh(fresh), m_known(known), m_result(fresh.size(), kNone),
+          m_inOrder(fresh.size(), false), m_oldUsed(old.size(), false)
+    {
+        for (std::size_t i = 0; i < taken.size() && i < old.size(); ++i)
+            m_oldUsed[i] = taken[i];
     }
 
-    // An element moved elsewhere: the first old one left with its key.
-    std::unordered_map<uint64_t, std::vector<std::size_t>> left;
-    for (std::size_t at = n; at-- > 0;)
-        if (!oldUsed[at])
-            left[old[at]].push_back(at); // last first: taken from the back
-    if (!left.empty())
-        for (std::size_t at = 0; at < m; ++at) {
-            if (result[at] != kNone)
+    std::vector<std::size_t> Run()
+    {
+        const std::size_t n = m_old.size(), m = m_fresh.size();
+        // The known pairs; those in order split the rest into runs.
+        std::vector<std::pair<std::size_t, std::size_t>> anchors;
+        for (std::size_t j = 0; j < m_known.size() && j < m; ++j) {
+            const std::size_t i = m_known[j];
+            if (i >= n || m_oldUsed[i])
                 continue;
-            const auto found = left.find(fresh[at]);
+            const bool ordered = anchors.empty() || i > anchors.back().first;
+            Pair(i, j, ordered);
+            if (ordered)
+                anchors.emplace_back(i, j);
+        }
+        std::size_t oldFrom = 0, freshFrom = 0;
+        for (std::size_t k = 0; k <= anchors.size(); ++k) {
+            const std::size_t oldTo = k < anchors.size() ? anchors[k].first : n;
+            const std::size_t freshTo = k < anchors.size() ? anchors[k].second : m;
+            AlignRun(oldFrom, oldTo, freshFrom, freshTo);
+            oldFrom = oldTo + 1;
+            freshFrom = freshTo + 1;
+        }
+        PairMoved();
+        PairInPlace();
+        return std::move(m_result);
+    }
+
+private:
+    bool Free(std::size_t j) const
+    {
+        return m_result[j] == kNone && (j >= m_known.size() || m_known[j] == kNone);
+    }
+
+    void Pair(std::size_t i, std::size_t j, bool ordered)
+    {
+        m_result[j] = i;
+        m_oldUsed[i] = true;
+        m_inOrder[j] = ordered;
+    }
+
+    // The free elements of old [oldFrom, oldTo) and fresh [freshFrom,
+    // freshTo), in order: equal ends first, then the longest common run.
+    void AlignRun(std::size_t oldFrom, std::size_t oldTo, std::size_t freshFrom, std::size_t freshTo)
+    {
+        std::vector<std::size_t> olds, freshes;
+        std::vector<uint64_t> oldKeys, freshKeys;
+        for (std::size_t i = oldFrom; i < oldTo; ++i)
+            if (!m_oldUsed[i]) {
+                olds.push_back(i);
+                oldKeys.push_back(m_old[i]);
+            }
+        for (std::size_t j = freshFrom; j < freshTo; ++j)
+            if (Free(j)) {
+                freshes.push_back(j);
+                freshKeys.push_back(m_fresh[j]);
+            }
+        std::size_t a = 0, b = 0, endOld = olds.size(), endFresh = freshes.size();
+        for (; a < endOld && b < endFresh && oldKeys[a] == freshKeys[b]; ++a, ++b)
+            Pair(olds[a], freshes[b], true);
+        for (; endOld > a && endFresh > b && oldKeys[endOld - 1] == freshKeys[endFresh - 1]; --endOld, --endFresh)
+            Pair(olds[endOld - 1], freshes[endFresh - 1], true);
+        if (a == endOld || b == endFresh)
+            return;
+        std::vector<std::pair<long, long>> common;
+        const auto oldCount = static_cast<long>(endOld - a);
+        if (!Common(oldKeys.data() + a, oldCount, freshKeys.data() + b, static_cast<long>(endFresh - b), common))
+            return;
+        PreferSamePlace(oldKeys.data() + a, oldCount, common);
+        for (const auto& [x, y] : common)
+            Pair(olds[a + static_cast<std::size_t>(x)], freshes[b + static_cast<std::size_t>(y)], true);
+    }
+
+    // An element moved elsewhere: an old one left with its key, the one
+    // nearest to where the element would be had nothing moved.
+    void PairMoved()
+    {
+        std::unordered_map<uint64_t, std::set<std::size_t>> left;
+        for (std::size_t i = 0; i < m_old.size(); ++i)
+            if (!m_oldUsed[i])
+                left[m_old[i]].insert(i);
+        if (left.empty())
+            return;
+        long lastOld = -1, lastFresh = -1;
+        for (std::size_t j = 0; j < m_fresh.size(); ++j) {
+            if (m_inOrder[j]) {
+                lastOld = static_cast<long>(m_result[j]);
+                lastFresh = static_cast<long>(j);
+                continue;
+            }
+            if (!Free(j))
+                continue;
+            const auto found = left.find(m_fresh[j]);
             if (found == left.end() || found->second.empty())
                 continue;
-            pair(found->second.back(), at, false);
-            found->second.pop_back();
+            const long expected = std::max(0L, lastOld + (static_cast<long>(j) - lastFresh));
+            std::set<std::size_t>& places = found->second;
+            auto nearest = places.lower_bound(static_cast<std::size_t>(expected));
+            if (nearest == places.end() ||
+                (nearest != places.begin() &&
+                 expected - static_cast<long>(*std::prev(nearest)) <= static_cast<long>(*nearest) - expected))
+                nearest = std::prev(nearest);
+            Pair(*nearest, j, false);
+            places.erase(nearest);
         }
+    }
 
     // An element changed in place: between two aligned elements, what is
     // left of both pairs in order.
-    std::size_t oldStart = 0;
-    std::vector<std::size_t> waiting;
-    auto place = [&](std::size_t oldEnd) {
-        std::size_t at = oldStart;
-        for (const std::size_t k : waiting) {
-            while (at < oldEnd && oldUsed[at])
-                ++at;
-            if (at >= oldEnd)
-                break;
-            pair(at++, k, false);
+    void PairInPlace()
+    {
+        std::size_t oldStart = 0;
+        std::vector<std::size_t> waiting;
+        auto place = [&](std::size_t oldEnd) {
+            std::size_t at = oldStart;
+            for (const std::size_t k : waiting) {
+                while (at < oldEnd && m_oldUsed[at])
+                    ++at;
+                if (at >= oldEnd)
+                    break;
+                Pair(at++, k, false);
+            }
+            waiting.clear();
+        };
+        for (std::size_t at = 0; at < m_fresh.size(); ++at) {
+            if (m_inOrder[at]) {
+                place(m_result[at]);
+                oldStart = m_result[at] + 1;
+            } else if (Free(at)) {
+                waiting.push_back(at);
+            }
         }
-        waiting.clear();
-    };
-    for (std::size_t at = 0; at < m; ++at) {
-        if (inOrder[at]) {
-            place(result[at]);
-            oldStart = result[at] + 1;
-        } else if (result[at] == kNone) {
-            waiting.push_back(at);
-        }
+        place(m_old.size());
     }
-    place(n);
-    return result;
+
+    const std::vector<uint64_t>& m_old;
+    const std::vector<uint64_t>& m_fresh;
+    const std::vector<std::size_t>& m_known;
+    std::vector<std::size_t> m_result;
+    // Pairs in order, the spine the rest is placed between.
+    std::vector<bool> m_inOrder;
+    std::vector<bool> m_oldUsed;
+};
+}
+
+std::vector<std::size_t> Align(const std::vector<uint64_t>& old, const std::vector<uint64_t>& fresh,
+                               const std::vector<std::size_t>& known, const std::vector<bool>& taken)
+{
+    return Aligner(old, fresh, known, taken).Run();
 }
 }

@@ -3,6 +3,7 @@
 #include "ElementAlignment.h"
 #include "PlistTreeCompare.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,92 +34,71 @@ uint64_t HashOf(std::string_view bytes)
     return std::hash<std::string_view>()(bytes);
 }
 
-// The value elements of an XML text, counted as the library reads them:
-// in all, and those whose start tag lies wholly in its first `front` bytes
-// or that begin in its last `back`.
-struct TextElements
-{
-    std::size_t all = 0, before = 0, after = 0;
-};
-
-TextElements CountElements(const TextEdits& edits)
-{
-    static const std::string_view kValues[] = {"dict", "array", "string", "integer", "real",
-                                               "date", "data",  "true",   "false"};
-    TextElements counted;
-    const std::string_view text(edits.text, edits.length);
-    const std::size_t tail = edits.length - std::min(edits.back, edits.length);
-    auto skipTo = [&](std::size_t from, std::string_view end) {
-        const std::size_t at = text.find(end, from);
-        return at == std::string_view::npos ? text.size() : at + end.size();
-    };
-    for (std::size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
-        const std::string_view rest = text.substr(at);
-        if (rest.substr(0, 4) == "<!--") {
-            at = skipTo(at + 4, "-->");
-            continue;
-        }
-        if (rest.substr(0, 9) == "<![CDATA[") {
-            at = skipTo(at + 9, "]]>");
-            continue;
-        }
-        if (rest.substr(0, 2) == "<?") {
-            at = skipTo(at + 2, "?>");
-            continue;
-        }
-        const std::size_t start = at++;
-        for (const std::string_view name : kValues) {
-            if (rest.size() <= name.size() + 1 || rest.substr(1, name.size()) != name)
-                continue;
-            const char next = rest[name.size() + 1];
-            if (next != '>' && next != '/' && next != ' ' && next != '\t' && next != '\n' && next != '\r')
-                continue;
-            ++counted.all;
-            const std::size_t close = text.find('>', start);
-            if (close != std::string_view::npos && close < edits.front)
-                ++counted.before;
-            if (start >= tail)
-                ++counted.after;
-            break;
-        }
-    }
-    return counted;
-}
-
 class Merger
 {
 public:
-    explicit Merger(bool zeroInKeys) : m_zeroInKeys(zeroInKeys) {}
-
-    // Where the text was left as it was: the first `before` and the last
-    // `after` value elements of the text read stand for the same ones of
-    // the text the values were read with.
-    void Anchor(plist_t fresh, plist_t read, const TextElements& elements)
+    Merger(const PlistLibrary::Document& read, Origins* origins) : m_zeroInKeys(read.zeroInKeys), m_origins(origins)
     {
-        m_freshAll = ElementsOf(fresh, false);
-        m_readAll = ElementsOf(read, m_zeroInKeys);
-        if (elements.all != m_freshAll)
-            return; // the text holds what the library does not keep: no place can be trusted
-        m_before = elements.before;
-        m_after = elements.after;
     }
 
-    // The node to stand for `fresh`: a new one when a value below it is
-    // kept from `read`, null when `fresh` can stay as it is. `freshAt` and
-    // `readAt` are their places among the value elements of their texts.
-    // Recurses once a level, which the readers' nesting limit keeps shallow.
-    plist_t Merged(plist_t fresh, plist_t read, std::size_t freshAt, std::size_t readAt)
+    // Learns which old element each element of the text stands for; the
+    // origins are set aside when they do not fit `fresh`.
+    void Prepare(plist_t fresh, plist_t read)
     {
+        if (!m_origins)
+            return;
+        if (ElementsOf(fresh, false) != m_origins->size()) {
+            m_origins = nullptr;
+            return;
+        }
+        m_readSlots.assign(ElementsOf(read, m_zeroInKeys), nullptr);
+        std::size_t at = 0;
+        FillSlots(read, at);
+        m_claimed.assign(m_readSlots.size(), false);
+        for (const Origin& origin : *m_origins)
+            if (origin.state != Origin::State::Unknown && origin.element < m_claimed.size())
+                m_claimed[origin.element] = true;
+    }
+
+    // How many value elements `node` is in XML text.
+    std::size_t Count(plist_t node) { return ElementsOf(node, m_zeroInKeys); }
+
+    // The node to stand for `fresh`: a new one when a value below it is
+    // kept from an old one, null when `fresh` can stay as it is. `freshAt` is
+    // its place among the value elements of its text; `read`, at `readAt`
+    // among those of the old text, is the old node it was matched to by
+    // look (null for none), which counts where nothing is known of it.
+    // Recurses once a level, which the readers' nesting limit keeps shallow.
+    plist_t Merged(plist_t fresh, std::size_t freshAt, plist_t read, std::size_t readAt)
+    {
+        Origin* origin = m_origins ? &(*m_origins)[freshAt] : nullptr;
+        const bool unknown = !origin || origin->state == Origin::State::Unknown;
+        if (!unknown) {
+            const bool same = origin->state == Origin::State::Same && origin->element < m_readSlots.size();
+            read = same ? m_readSlots[origin->element] : nullptr;
+            readAt = same ? origin->element : 0;
+        }
         const plist_type type = plist_get_node_type(fresh);
         if (type != PLIST_DICT && type != PLIST_ARRAY) {
-            if (SameTree(fresh, read, kXmlLikeness) && !SameTree(fresh, read))
+            const bool twoElements = ElementsOf(fresh, false) == 2; // a UID
+            if (read && !unknown && twoElements && !InnerSame(freshAt, readAt))
+                read = nullptr; // its integer was changed
+            const bool alike = read && SameTree(fresh, read, kXmlLikeness);
+            if (unknown && origin)
+                Decide(freshAt, read ? readAt : Origin::kNone, alike, twoElements);
+            if (alike && !SameTree(fresh, read))
                 return plist_copy(read);
             return nullptr;
         }
-        if (plist_get_node_type(read) != type)
-            return nullptr;
-        return type == PLIST_ARRAY ? MergedArray(fresh, read, freshAt, readAt)
-                                   : MergedDict(fresh, read, freshAt, readAt);
+        if (read && plist_get_node_type(read) != type)
+            read = nullptr;
+        if (unknown && origin)
+            Decide(freshAt, read ? readAt : Origin::kNone, read != nullptr, false);
+        // Only where nothing is known of the container are its elements
+        // matched by look: in a followed one, an element not followed is new.
+        const bool byLook = unknown && read;
+        return type == PLIST_ARRAY ? MergedArray(fresh, freshAt, read, readAt, byLook)
+                                   : MergedDict(fresh, freshAt, read, readAt, byLook);
     }
 
 private:
@@ -247,34 +227,32 @@ private:
         }
     }
 
-    plist_t MergedArray(plist_t fresh, plist_t read, std::size_t freshAt, std::size_t readAt)
+    // The old children matched to `fresh`'s by look: in an array as a diff
+    // aligns lines, between the children known to be old ones.
+    plist_t MergedArray(plist_t fresh, std::size_t freshAt, plist_t read, std::size_t readAt, bool byLook)
     {
         const std::vector<Child> freshItems = ChildrenOf(fresh, freshAt, false);
-        const std::vector<Child> readItems = ChildrenOf(read, readAt, m_zeroInKeys);
-
-        // The elements that lie wholly in the text before the edit, or
-        // after it, are where they were.
-        const std::size_t both = std::min(freshItems.size(), readItems.size());
-        std::size_t front = 0, back = 0;
-        while (front < both && freshItems[front].at < m_before && readItems[front].at == freshItems[front].at)
-            ++front;
-        while (back < both - front) {
-            const Child& freshItem = freshItems[freshItems.size() - 1 - back];
-            const Child& readItem = readItems[readItems.size() - 1 - back];
-            if (m_after == 0 || freshItem.at + m_after < m_freshAll ||
-                m_freshAll - freshItem.at != m_readAll - readItem.at)
-                break;
-            ++back;
+        std::vector<const Child*> matched(freshItems.size(), nullptr);
+        std::vector<Child> readItems;
+        if (byLook) {
+            readItems = ChildrenOf(read, readAt, m_zeroInKeys);
+            std::vector<std::size_t> known;
+            std::vector<bool> taken;
+            KnownChildren(freshItems, readItems, known, taken);
+            // What the others look like; those known need no look.
+            std::vector<uint64_t> freshLooks(freshItems.size()), readLooks(readItems.size());
+            for (std::size_t j = 0; j < freshItems.size(); ++j)
+                if (known.empty() || known[j] == ElementAlignment::kNone)
+                    freshLooks[j] = LookOf(freshItems[j].value, false);
+            for (std::size_t i = 0; i < readItems.size(); ++i)
+                if (taken.empty() || !taken[i])
+                    readLooks[i] = LookOf(readItems[i].value, m_zeroInKeys);
+            const std::vector<std::size_t> from = ElementAlignment::Align(readLooks, freshLooks, known, taken);
+            for (std::size_t j = 0; j < freshItems.size(); ++j)
+                if (from[j] != ElementAlignment::kNone)
+                    matched[j] = &readItems[from[j]];
         }
-
-        // What the others look like; those known need no look.
-        std::vector<uint64_t> freshLooks(freshItems.size()), readLooks(readItems.size());
-        for (std::size_t j = front; j + back < freshItems.size(); ++j)
-            freshLooks[j] = LookOf(freshItems[j].value, false);
-        for (std::size_t i = front; i + back < readItems.size(); ++i)
-            readLooks[i] = LookOf(readItems[i].value, m_zeroInKeys);
-        const std::vector<std::size_t> from = ElementAlignment::Align(readLooks, freshLooks, front, back);
-        const std::vector<plist_t> merged = MergedChildren(freshItems, readItems, from);
+        const std::vector<plist_t> merged = MergedChildren(freshItems, matched);
         if (merged.empty())
             return nullptr;
         const plist_t out = plist_new_array();
@@ -283,18 +261,48 @@ private:
         return out;
     }
 
-    // Each new child merged with the old one it was matched to (null where
-    // nothing of the old one is kept); empty when nothing is kept at all.
-    std::vector<plist_t> MergedChildren(const std::vector<Child>& fresh, const std::vector<Child>& read,
-                                        const std::vector<std::size_t>& from)
+    // For the alignment of an array's children: the fresh ones known to be
+    // old ones of `readItems` (their index) or of something else (kTaken),
+    // and the old ones another element is known to be.
+    void KnownChildren(const std::vector<Child>& freshItems, const std::vector<Child>& readItems,
+                       std::vector<std::size_t>& known, std::vector<bool>& taken) const
+    {
+        if (!m_origins)
+            return;
+        known.assign(freshItems.size(), ElementAlignment::kNone);
+        taken.assign(readItems.size(), false);
+        std::vector<bool> pinned(readItems.size(), false);
+        for (std::size_t j = 0; j < freshItems.size(); ++j) {
+            const Origin& origin = (*m_origins)[freshItems[j].at];
+            if (origin.state == Origin::State::Unknown)
+                continue;
+            const std::size_t i = IndexOf(readItems, origin.element);
+            known[j] = i == ElementAlignment::kNone ? ElementAlignment::kTaken : i;
+            if (i != ElementAlignment::kNone)
+                pinned[i] = true;
+        }
+        for (std::size_t i = 0; i < readItems.size(); ++i)
+            taken[i] = !pinned[i] && m_claimed[readItems[i].at];
+    }
+
+    // The index of the child at `element` among the text's elements, or kNone.
+    static std::size_t IndexOf(const std::vector<Child>& children, uint32_t element)
+    {
+        const auto found = std::lower_bound(children.begin(), children.end(), element,
+                                            [](const Child& child, uint32_t at) { return child.at < at; });
+        return found != children.end() && found->at == element ? static_cast<std::size_t>(found - children.begin())
+                                                                : ElementAlignment::kNone;
+    }
+
+    // Each fresh child merged with the old one its origin names, or the one
+    // matched to it by look; empty when nothing is kept at all.
+    std::vector<plist_t> MergedChildren(const std::vector<Child>& fresh, const std::vector<const Child*>& matched)
     {
         std::vector<plist_t> merged(fresh.size(), nullptr);
         bool any = false;
         for (std::size_t j = 0; j < fresh.size(); ++j) {
-            if (from[j] == ElementAlignment::kNone)
-                continue;
-            const Child& old = read[from[j]];
-            merged[j] = Merged(fresh[j].value, old.value, fresh[j].at, old.at);
+            const Child* old = matched[j];
+            merged[j] = Merged(fresh[j].value, fresh[j].at, old ? old->value : nullptr, old ? old->at : 0);
             any = any || merged[j];
         }
         if (!any)
@@ -302,43 +310,18 @@ private:
         return merged;
     }
 
-    plist_t MergedDict(plist_t fresh, plist_t read, std::size_t freshAt, std::size_t readAt)
+    // The old entries matched to `fresh`'s by look: by key, and an old key no
+    // longer there by its value.
+    plist_t MergedDict(plist_t fresh, std::size_t freshAt, plist_t read, std::size_t readAt, bool byLook)
     {
-        // The library's own lookup by key takes time growing with the
-        // dictionary: the old entries go into a table of our own. A key
-        // held twice counts with its last value, as the XML readers take it.
-        const std::vector<Child> readEntries = ChildrenOf(read, readAt, m_zeroInKeys);
-        std::unordered_map<std::string, std::size_t> byKey;
-        for (std::size_t i = 0; i < readEntries.size(); ++i)
-            byKey[readEntries[i].key] = i;
         const std::vector<Child> freshEntries = ChildrenOf(fresh, freshAt, false);
-        std::vector<std::size_t> from(freshEntries.size(), ElementAlignment::kNone);
-        std::vector<bool> used(readEntries.size(), false);
-        for (std::size_t j = 0; j < freshEntries.size(); ++j) {
-            const auto found = byKey.find(freshEntries[j].key);
-            if (found == byKey.end())
-                continue;
-            from[j] = found->second;
-            used[found->second] = true;
+        std::vector<const Child*> matched(freshEntries.size(), nullptr);
+        std::vector<Child> readEntries;
+        if (byLook) {
+            readEntries = ChildrenOf(read, readAt, m_zeroInKeys);
+            MatchEntries(freshEntries, readEntries, matched);
         }
-        // A key the user renamed: an old key no longer there, whose value
-        // looks as the new key's does.
-        std::unordered_map<uint64_t, std::vector<std::size_t>> gone;
-        for (std::size_t i = readEntries.size(); i-- > 0;)
-            if (!used[i] && byKey.at(readEntries[i].key) == i) // a key held twice: its last value
-                gone[LookOf(readEntries[i].value, m_zeroInKeys)].push_back(i);
-        if (!gone.empty())
-            for (std::size_t j = 0; j < freshEntries.size(); ++j) {
-                if (from[j] != ElementAlignment::kNone)
-                    continue;
-                const auto found = gone.find(LookOf(freshEntries[j].value, false));
-                if (found == gone.end() || found->second.empty())
-                    continue;
-                from[j] = found->second.back();
-                found->second.pop_back();
-            }
-
-        const std::vector<plist_t> merged = MergedChildren(freshEntries, readEntries, from);
+        const std::vector<plist_t> merged = MergedChildren(freshEntries, matched);
         if (merged.empty())
             return nullptr;
         const plist_t out = plist_new_dict();
@@ -348,21 +331,112 @@ private:
         return out;
     }
 
+    void MatchEntries(const std::vector<Child>& freshEntries, const std::vector<Child>& readEntries,
+                      std::vector<const Child*>& matched)
+    {
+        // The library's own lookup by key takes time growing with the
+        // dictionary: the old entries go into a table of our own. A key
+        // held twice counts with its last value, as the XML readers take it.
+        std::unordered_map<std::string, std::size_t> byKey;
+        for (std::size_t i = 0; i < readEntries.size(); ++i)
+            byKey[readEntries[i].key] = i;
+        // Old entries another element is known to be take no part.
+        std::vector<bool> used(readEntries.size(), false);
+        for (std::size_t i = 0; i < readEntries.size(); ++i)
+            used[i] = m_origins && m_claimed[readEntries[i].at];
+        std::vector<bool> open(freshEntries.size(), false);
+        for (std::size_t j = 0; j < freshEntries.size(); ++j) {
+            open[j] = !m_origins || (*m_origins)[freshEntries[j].at].state == Origin::State::Unknown;
+            if (!open[j])
+                continue;
+            const auto found = byKey.find(freshEntries[j].key);
+            if (found == byKey.end() || used[found->second])
+                continue;
+            matched[j] = &readEntries[found->second];
+            used[found->second] = true;
+            open[j] = false;
+        }
+        // A key the user renamed: an old key no longer there, whose value
+        // looks as the new key's does.
+        std::unordered_map<uint64_t, std::vector<std::size_t>> gone;
+        for (std::size_t i = readEntries.size(); i-- > 0;)
+            if (!used[i] && byKey.at(readEntries[i].key) == i) // a key held twice: its last value
+                gone[LookOf(readEntries[i].value, m_zeroInKeys)].push_back(i);
+        if (gone.empty())
+            return;
+        for (std::size_t j = 0; j < freshEntries.size(); ++j) {
+            if (!open[j])
+                continue;
+            const auto found = gone.find(LookOf(freshEntries[j].value, false));
+            if (found == gone.end() || found->second.empty())
+                continue;
+            matched[j] = &readEntries[found->second.back()];
+            found->second.pop_back();
+        }
+    }
+
+    // The read node at each place among the value elements of its text.
+    void FillSlots(plist_t node, std::size_t& at)
+    {
+        m_readSlots[at] = node;
+        const plist_type type = plist_get_node_type(node);
+        uint64_t uid = 0;
+        if ((type != PLIST_DICT && type != PLIST_ARRAY) ||
+            (type == PLIST_DICT && PlistTreeCompare::IsUidDict(node, &uid))) {
+            at += ElementsOf(node, m_zeroInKeys);
+            return;
+        }
+        ++at;
+        PlistEntries entries(node);
+        for (plist_t value = entries.Next(); value; value = entries.Next())
+            FillSlots(value, at);
+    }
+
+    // Whether the integer inside the UID at `freshAt` is still the one
+    // inside the old one at `readAt`.
+    bool InnerSame(std::size_t freshAt, std::size_t readAt) const
+    {
+        const Origin& inner = (*m_origins)[freshAt + 1];
+        return inner.state == Origin::State::Same && inner.element == readAt + 1;
+    }
+
+    // What was found for an element nothing was known of: the old one it is
+    // (kNone for none), and whether it is as that was.
+    void Decide(std::size_t freshAt, uint32_t element, bool same, bool twoElements)
+    {
+        const Origin decided{element, element != Origin::kNone && same ? Origin::State::Same : Origin::State::Written};
+        (*m_origins)[freshAt] = decided;
+        if (twoElements)
+            (*m_origins)[freshAt + 1] = {element == Origin::kNone ? element : element + 1, decided.state};
+    }
+
     const bool m_zeroInKeys;
+    Origins* m_origins;
+    // The read nodes by their place among the value elements of the old
+    // text (null for the integer inside a UID), and which of them a value
+    // element of the new text is known to be.
+    std::vector<plist_t> m_readSlots;
+    std::vector<bool> m_claimed;
     std::unordered_map<plist_t, uint64_t> m_looks;
     std::unordered_map<plist_t, std::size_t> m_elements;
-    std::size_t m_before = 0, m_after = 0, m_freshAll = 0, m_readAll = 0;
 };
 }
 
-void Keep(PlistLibrary::Document& fresh, const PlistLibrary::Document& read, const TextEdits* edits)
+std::size_t ElementCount(const PlistLibrary::Document& document)
+{
+    if (!document)
+        return 0;
+    Merger merger(document, nullptr);
+    return merger.Count(document.Root());
+}
+
+void Keep(PlistLibrary::Document& fresh, const PlistLibrary::Document& read, Origins* origins)
 {
     if (!fresh || !read)
         return;
-    Merger merger(read.zeroInKeys);
-    if (edits && edits->text)
-        merger.Anchor(fresh.Root(), read.Root(), CountElements(*edits));
-    const plist_t merged = merger.Merged(fresh.Root(), read.Root(), 0, 0);
+    Merger merger(read, origins);
+    merger.Prepare(fresh.Root(), read.Root());
+    const plist_t merged = merger.Merged(fresh.Root(), 0, read.Root(), 0);
     if (merged)
         fresh.tree.reset(merged);
 }

@@ -170,10 +170,16 @@ void StyledTextCommands::ReplaceWholeText(const char* utf8)
     // Each change notification carries a copy of the changed text: for a
     // whole document that costs many times the replacement itself.
     const int mask = GetModEventMask();
+    const int removed = GetLength();
     SetModEventMask(0);
     SetTextRaw(utf8);
     SetModEventMask(mask);
+    ChangedQuietly(0, removed, GetLength());
     FitLineNumberMargin();
+}
+
+void StyledTextCommands::ChangedQuietly(int, int, int)
+{
 }
 
 void StyledTextCommands::ReplaceWholeText(const char* bytes, std::size_t length)
@@ -184,12 +190,14 @@ void StyledTextCommands::ReplaceWholeText(const char* bytes, std::size_t length)
     }
     WritableScope writable(*this);
     const int mask = GetModEventMask();
+    const int removed = GetLength();
     SetModEventMask(0);
     BeginUndoAction();
     ClearAll();
     AppendTextRaw(bytes, static_cast<int>(length));
     EndUndoAction();
     SetModEventMask(mask);
+    ChangedQuietly(0, removed, GetLength());
 }
 
 void StyledTextCommands::ClearWholeText()

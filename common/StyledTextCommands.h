@@ -92,6 +92,12 @@ protected:
     void ReplaceWholeText(const char* bytes, std::size_t length);
     // Empties the text the same way.
     void ClearWholeText();
+    // Told of each change made while the change events are held back (a
+    // whole text replaced, Replace All), which would carry a copy of every
+    // changed text: `removed` bytes at `position` replaced by `inserted`
+    // bytes, as the control's history holds it (a deletion, then an
+    // insertion, each only when it has bytes).
+    virtual void ChangedQuietly(int position, int removed, int inserted);
     // The state after a load or a new document: at the save point, caret at
     // the start, nothing to undo, scrolled no wider than the window until a
     // longer line shows.

@@ -208,7 +208,10 @@ int StyledTextCommands::ReplaceEveryMatch(const wxString& replacement)
     BeginUndoAction();
     int count = 0;
     do {
+        const int at = GetTargetStart();
+        const int removed = GetTargetEnd() - at;
         ReplaceTargetRaw(with.data(), static_cast<int>(with.length()));
+        ChangedQuietly(at, removed, GetTargetEnd() - at);
         ++count;
         // The target is now the replacement: go on after it, so that a
         // replacement holding the search text is not searched again.

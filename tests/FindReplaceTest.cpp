@@ -2,14 +2,12 @@
 // dialogs with real keys: each search reaches every match in turn, and
 // Replace and Replace All do what the dialog's options say.
 #include "EditorFixture.h"
+#include "FindDialogInput.h"
 #include "KeyInput.h"
 #include "UserMessage.h"
 
-#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
-#include <wx/radiobox.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <utility>
 #include <vector>
@@ -21,13 +19,10 @@ namespace
 using Range = std::pair<int, int>;
 
 // The options of a find dialog, as the user sets them.
-enum Option
-{
-    kUp = 0,
-    kDown = 1,
-    kWholeWord = 2,
-    kMatchCase = 4,
-};
+constexpr int kUp = kFindUp;
+constexpr int kDown = kFindDown;
+constexpr int kWholeWord = kFindWholeWord;
+constexpr int kMatchCase = kFindMatchCase;
 
 class FindReplaceTest : public EditorTest
 {
@@ -60,73 +55,7 @@ protected:
         }
         dialog = editor->FindDialog();
         ASSERT_NE(dialog, nullptr);
-        std::vector<wxTextCtrl*> fields;
-        wxCheckBox* wholeWord = nullptr;
-        wxCheckBox* matchCase = nullptr;
-        wxRadioBox* direction = nullptr;
-        for (wxWindow* child : dialog->GetChildren()) {
-            if (auto* field = dynamic_cast<wxTextCtrl*>(child))
-                fields.push_back(field);
-            else if (auto* box = dynamic_cast<wxCheckBox*>(child))
-                (box->GetLabel() == "Whole word" ? wholeWord : matchCase) = box;
-            else if (auto* radio = dynamic_cast<wxRadioBox*>(child))
-                direction = radio;
-        }
-        ASSERT_TRUE(wholeWord && matchCase && direction && !fields.empty());
-
-        Type(fields[0], find);
-        if (replacement) {
-            ASSERT_EQ(fields.size(), 2u);
-            Type(fields[1], replacement);
-        }
-        Tick(wholeWord, (options & kWholeWord) != 0);
-        Tick(matchCase, (options & kMatchCase) != 0);
-        Choose(direction, (options & kDown) ? 1 : 0);
-    }
-
-    // Replaces the field's text with `text`, typed.
-    static void Type(wxTextCtrl* field, const char* text)
-    {
-        if (field->GetValue() == text)
-            return;
-        if (!field->IsEmpty()) {
-            PressKey(field, 'A', wxMOD_CONTROL,
-                     [&] { return field->GetStringSelection() == field->GetValue(); });
-            PressKey(field, WXK_DELETE, wxMOD_NONE, [&] { return field->IsEmpty(); });
-        }
-        ASSERT_TRUE(FocusForKeys(field));
-        wxUIActionSimulator sim;
-        sim.Text(text);
-        WaitFor([&] { return field->GetValue() == text; });
-        ASSERT_EQ(field->GetValue(), text);
-    }
-
-    static void Tick(wxCheckBox* box, bool on)
-    {
-        if (box->GetValue() != on)
-            PressKey(box, WXK_SPACE, wxMOD_NONE, [&] { return box->GetValue() == on; });
-        ASSERT_EQ(box->GetValue(), on) << box->GetLabel();
-    }
-
-    // Clicks the radio button `item`: GTK's radio group takes no arrow keys
-    // from the simulated keyboard.
-    static void Choose(wxRadioBox* box, int item)
-    {
-        if (box->GetSelection() == item)
-            return;
-        const wxRect rect = box->GetScreenRect();
-        wxPoint at;
-        for (int x = 0; x < rect.width && at == wxPoint(); x += 4)
-            for (int y = 0; y < rect.height && at == wxPoint(); y += 4)
-                if (box->GetItemFromPoint(rect.GetPosition() + wxSize(x, y)) == item)
-                    at = rect.GetPosition() + wxSize(x + 8, y + 4);
-        ASSERT_NE(at, wxPoint()) << "no radio button " << item;
-        wxUIActionSimulator sim;
-        sim.MouseMove(at);
-        Pump();
-        sim.MouseClick();
-        WaitFor([&] { return box->GetSelection() == item; });
-        ASSERT_EQ(box->GetSelection(), item) << "the direction did not change";
+        FillFindDialog(dialog, find, options, replacement);
     }
 
     // Presses one of the dialog's buttons (wxID_FIND, wxID_REPLACE,
@@ -134,12 +63,9 @@ protected:
     // handled its request.
     void Press(int button)
     {
-        wxWindow* control = dialog->FindWindow(button);
-        ASSERT_NE(control, nullptr);
         const int before = requests;
-        EXPECT_TRUE(PressKey(control, WXK_SPACE, wxMOD_NONE, [&] { return requests > before; }))
+        EXPECT_TRUE(PressFindButton(dialog, button, [&] { return requests > before; }))
             << "the button sent nothing";
-        Pump();
     }
 
     wxFindReplaceDialog* dialog = nullptr;

@@ -3,10 +3,13 @@
 // user did not change is saved as it was read (a date's fraction of a
 // second, a keyed archive's UIDs, -0.0, a dictionary holding only "CF$UID",
 // a not-a-number's bits), also after lines were deleted or inserted and a
-// key renamed, checked with Python's plistlib. And the List View's own edits
-// of dates and reals change the stored value by exactly what the user
-// changed.
+// key renamed, checked with Python's plistlib; values that look alike keep
+// each its own through several edits in both views, Replace All, a line
+// moved by Cut and Paste, and Undo and Redo after a save. And the List
+// View's own edits of dates and reals change the stored value by exactly
+// what the user changed.
 #include "ElementAlignment.h"
+#include "FindDialogInput.h"
 #include "KeyInput.h"
 #include "ListViewFixture.h"
 #include "PlistValues.h"
@@ -20,6 +23,7 @@
 #include <wx/timectrl.h>
 
 #include <cstring>
+#include <random>
 
 using namespace TestSupport;
 
@@ -88,6 +92,61 @@ protected:
         ASSERT_TRUE(editor->GetModify());
         EXPECT_TRUE(PressKey(editor, 'S', wxMOD_CONTROL, [editor] { return !editor->GetModify(); }))
             << "Ctrl+S did not save";
+    }
+
+    // The `n`th row under `parent`, the root row when none is given.
+    wxTreeItemId Child(std::size_t n, wxTreeItemId parent = wxTreeItemId())
+    {
+        if (!parent.IsOk())
+            parent = tree->GetRootItem();
+        wxTreeItemIdValue cookie;
+        wxTreeItemId item = tree->GetFirstChild(parent, cookie);
+        for (std::size_t i = 0; i < n && item.IsOk(); ++i)
+            item = tree->GetNextSibling(item);
+        EXPECT_TRUE(item.IsOk()) << "no row " << n;
+        return item;
+    }
+
+    // Sets the date of `row` to `local` (local time) in the date dialog.
+    void ChangeDate(const wxTreeItemId& row, const wxDateTime& local)
+    {
+        tree->EnsureVisible(row);
+        Answer<CDlgDateEntry>(wxID_OK, [local](CDlgDateEntry& d) {
+            d.GetDatePicker()->SetValue(local);
+            d.GetTimePicker()->SetValue(local);
+        });
+        DoubleClick(row);
+    }
+
+    void ChangeText(const wxTreeItemId& row, const wxString& text)
+    {
+        tree->EnsureVisible(row);
+        AnswerText(text);
+        DoubleClick(row);
+    }
+
+    // Selects the first `from` after the first `after` with real keys and
+    // types `to` over it.
+    void Overtype(CMyEditor* editor, const char* after, const char* from, const char* to)
+    {
+        const int found = editor->FindText(0, editor->GetLength(), after);
+        ASSERT_GE(found, 0) << after;
+        const int at = editor->FindText(found, editor->GetLength(), from);
+        ASSERT_GE(at, 0) << from;
+        editor->GotoPos(at);
+        for (std::size_t i = 0; i < std::strlen(from); ++i)
+            ASSERT_TRUE(PressKey(editor, WXK_RIGHT, wxMOD_SHIFT));
+        ASSERT_EQ(editor->GetSelectedText(), from);
+        TypeText(editor, to);
+    }
+
+    // Presses `key` with `modifiers` on `editor` (Ctrl+Z, Ctrl+Shift+Z),
+    // a few times at most, until `reached` holds.
+    static void PressUntil(CMyEditor* editor, int key, int modifiers, const std::function<bool()>& reached)
+    {
+        for (int i = 0; i < 5 && !reached(); ++i)
+            PressKey(editor, key, modifiers, reached);
+        ASSERT_TRUE(reached());
     }
 
     // plistlib reads the same document from both files, bit for bit.
@@ -267,35 +326,98 @@ TEST_F(KeptValuesTest, ListViewEditsMoveAValueByWhatTheUserChanged)
 TEST(ElementAlignmentTest, AlignsAsADiffAlignsLines)
 {
     constexpr std::size_t N = ElementAlignment::kNone;
+    constexpr std::size_t T = ElementAlignment::kTaken;
     struct Case
     {
         const char* what;
         std::vector<uint64_t> old, fresh;
-        std::size_t sameFront, sameBack;
+        std::vector<std::size_t> known;
+        std::vector<bool> taken;
         std::vector<std::size_t> expected;
     } cases[] = {
-        {"nothing changed", {1, 2, 3}, {1, 2, 3}, 0, 0, {0, 1, 2}},
-        {"first deleted", {1, 2, 3}, {2, 3}, 0, 0, {1, 2}},
-        {"middle deleted", {1, 2, 3}, {1, 3}, 0, 0, {0, 2}},
-        {"one inserted", {1, 2, 3}, {1, 9, 2, 3}, 0, 0, {0, N, 1, 2}},
-        {"one inserted at the front", {1, 2, 3}, {9, 1, 2, 3}, 0, 0, {N, 0, 1, 2}},
-        {"one changed in place", {1, 2, 3}, {1, 8, 3}, 0, 0, {0, 1, 2}},
-        {"one deleted, one inserted elsewhere", {1, 2, 3, 4}, {1, 3, 4, 9}, 0, 0, {0, 2, 3, N}},
-        {"one moved to the end", {1, 2, 3}, {2, 3, 1}, 0, 0, {1, 2, 0}},
-        {"equal ones in between", {1, 5, 2, 5, 3}, {1, 2, 5, 3}, 0, 0, {0, 2, 3, 4}},
-        {"everything new", {1, 2}, {7, 8, 9}, 0, 0, {0, 1, N}},
-        {"all gone", {1, 2}, {}, 0, 0, {}},
-        {"all new", {}, {1, 2}, 0, 0, {N, N}},
-        // Elements that look alike: only the place of the edit tells them
-        // apart.
-        {"alike, the first deleted", {5, 5, 5}, {5, 5}, 0, 2, {1, 2}},
-        {"alike, the middle deleted", {5, 5, 5}, {5, 5}, 1, 1, {0, 2}},
-        {"alike, nothing known", {5, 5, 5}, {5, 5}, 0, 0, {0, 1}},
-        {"known places that do not fit", {5, 5}, {5}, 2, 2, {0}},
-        {"a known place over a changed element", {1, 2, 3}, {1, 7, 3}, 2, 1, {0, 1, 2}},
+        {"nothing changed", {1, 2, 3}, {1, 2, 3}, {}, {}, {0, 1, 2}},
+        {"first deleted", {1, 2, 3}, {2, 3}, {}, {}, {1, 2}},
+        {"middle deleted", {1, 2, 3}, {1, 3}, {}, {}, {0, 2}},
+        {"one inserted", {1, 2, 3}, {1, 9, 2, 3}, {}, {}, {0, N, 1, 2}},
+        {"one inserted at the front", {1, 2, 3}, {9, 1, 2, 3}, {}, {}, {N, 0, 1, 2}},
+        {"one changed in place", {1, 2, 3}, {1, 8, 3}, {}, {}, {0, 1, 2}},
+        {"one deleted, one inserted elsewhere", {1, 2, 3, 4}, {1, 3, 4, 9}, {}, {}, {0, 2, 3, N}},
+        {"one moved to the end", {1, 2, 3}, {2, 3, 1}, {}, {}, {1, 2, 0}},
+        {"equal ones in between", {1, 5, 2, 5, 3}, {1, 2, 5, 3}, {}, {}, {0, 2, 3, 4}},
+        {"everything new", {1, 2}, {7, 8, 9}, {}, {}, {0, 1, N}},
+        {"all gone", {1, 2}, {}, {}, {}, {}},
+        {"all new", {}, {1, 2}, {}, {}, {N, N}},
+        // Elements that look alike: what is known of them tells them apart,
+        // and without it the one at the same place is taken.
+        {"alike, the first deleted", {5, 5, 5}, {5, 5}, {1, 2}, {}, {1, 2}},
+        {"alike, the middle deleted", {5, 5, 5}, {5, 5}, {0, 2}, {}, {0, 2}},
+        {"alike, nothing known", {5, 5, 5}, {5, 5}, {}, {}, {0, 1}},
+        {"alike, one changed on either side", {5, 5, 9}, {7, 5, 8}, {}, {}, {0, 1, 2}},
+        {"alike, one known elsewhere", {5, 5, 5}, {5, 5}, {T, N}, {true, false, false}, {N, 1}},
+        {"a known one over a changed element", {1, 2, 3}, {1, 7, 3}, {0, 1, 2}, {}, {0, 1, 2}},
+        {"known ones out of order", {1, 2, 3}, {3, 2, 1}, {2, N, 0}, {}, {2, 1, 0}},
+        {"the rest between known ones", {1, 5, 2, 5, 3}, {1, 5, 9, 5, 3}, {0, N, 2, N, 4}, {}, {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ElementAlignment::Align(c.old, c.fresh, c.sameFront, c.sameBack), c.expected) << c.what;
+        EXPECT_EQ(ElementAlignment::Align(c.old, c.fresh, c.known, c.taken), c.expected) << c.what;
+}
+
+TEST(ElementAlignmentTest, KeepsToWhatIsKnownAndPairsAtLeastALongestCommonRun)
+{
+    // Small arrays of few keys, checked against plain rules: an old element
+    // given once at most, what is known kept to, what is taken left alone,
+    // and without anything known at least as many equal pairs as the
+    // longest common subsequence holds.
+    std::mt19937 random(53);
+    for (int run = 0; run < 20000; ++run) {
+        std::vector<uint64_t> old(random() % 9), fresh(random() % 9);
+        for (uint64_t& key : old)
+            key = random() % 3;
+        for (uint64_t& key : fresh)
+            key = random() % 3;
+        const bool knowing = run % 2 == 1;
+        std::vector<std::size_t> known;
+        std::vector<bool> taken(old.size(), false);
+        if (knowing) {
+            known.assign(fresh.size(), ElementAlignment::kNone);
+            std::vector<bool> given(old.size(), false);
+            for (std::size_t j = 0; j < fresh.size(); ++j) {
+                const std::size_t roll = random() % 4;
+                if (roll == 0 && !old.empty()) {
+                    const std::size_t i = random() % old.size();
+                    if (!given[i])
+                        known[j] = i, given[i] = true;
+                } else if (roll == 1) {
+                    known[j] = ElementAlignment::kTaken;
+                }
+            }
+            for (std::size_t i = 0; i < old.size(); ++i)
+                taken[i] = !given[i] && random() % 4 == 0;
+        }
+        const std::vector<std::size_t> from = ElementAlignment::Align(old, fresh, known, taken);
+        ASSERT_EQ(from.size(), fresh.size());
+        std::vector<bool> used(old.size(), false);
+        std::size_t equal = 0;
+        for (std::size_t j = 0; j < fresh.size(); ++j) {
+            if (knowing && known[j] != ElementAlignment::kNone) {
+                ASSERT_EQ(from[j], known[j] == ElementAlignment::kTaken ? ElementAlignment::kNone : known[j]);
+            }
+            if (from[j] == ElementAlignment::kNone)
+                continue;
+            ASSERT_LT(from[j], old.size());
+            ASSERT_FALSE(used[from[j]]) << "run " << run;
+            ASSERT_FALSE(taken[from[j]]) << "run " << run;
+            used[from[j]] = true;
+            equal += old[from[j]] == fresh[j] ? 1 : 0;
+        }
+        if (knowing)
+            continue;
+        std::vector<std::vector<std::size_t>> lcs(old.size() + 1, std::vector<std::size_t>(fresh.size() + 1, 0));
+        for (std::size_t i = 1; i <= old.size(); ++i)
+            for (std::size_t j = 1; j <= fresh.size(); ++j)
+                lcs[i][j] = old[i - 1] == fresh[j - 1] ? lcs[i - 1][j - 1] + 1 : std::max(lcs[i - 1][j], lcs[i][j - 1]);
+        EXPECT_GE(equal, lcs[old.size()][fresh.size()]) << "run " << run;
+    }
 }
 
 TEST(ElementAlignmentTest, LargeArraysStayWithinBounds)
@@ -329,4 +451,191 @@ TEST(ElementAlignmentTest, LargeArraysStayWithinBounds)
         given[i] = true;
     }
     EXPECT_EQ(from[other.size() / 2], 0u) << "an equal element pairs by what it is";
+}
+
+// ---- look-alikes through several edits, Undo and Redo ----------------------
+
+// Values that look alike in XML (dates within one second, not-a-numbers),
+// and what the file holds after each test's edits, made by plistlib.
+const char kMakeLookAlikes[] = R"(import datetime, plistlib, struct, sys
+out = sys.argv[1]
+def at(seconds): return datetime.datetime(2001, 1, 1) + datetime.timedelta(seconds=seconds)
+def nan(bits): return struct.unpack('>d', bytes.fromhex(bits))[0]
+def write(name, doc): open(out + '/' + name, 'wb').write(plistlib.dumps(doc, fmt=plistlib.FMT_BINARY, sort_keys=False))
+UID = plistlib.UID
+write('dates.bplist', [at(10.5), at(10.75), 'x'])
+write('dates-edited.bplist', [at(11), at(10.75), 'y'])
+write('outer.bplist', {'inner': open(out + '/dates.bplist', 'rb').read(), 'label': 'outer'})
+write('moved-edited.bplist', [at(10.75), 'x', at(10.5)])
+write('nans.bplist', [nan('7ff8000000000001'), nan('7ff8000000000002'), 'x'])
+write('nans-edited.bplist', [nan('7ff8000000000002'), 'y'])
+objects = ['$null', {'$class': UID(12), 'first': UID(2), 'last': UID(11)}, at(20.5), at(20.75),
+           nan('7ff8000000000004'), nan('7ff8000000000005'), nan('fff8000000000006'), at(30.25), at(30.5),
+           at(30.75), 2**63 + 5, 'x', {'$classname': 'Thing', '$classes': ['Thing', 'NSObject']}]
+archive = {'$archiver': 'NSKeyedArchiver', '$top': {'root': UID(1)}, '$objects': objects, '$version': 100000}
+write('archive.bplist', archive)
+objects[2] = at(21)
+objects[4] = 1.5
+objects[11] = 'y'
+del objects[7]
+archive['$top'] = {'root2': UID(1)}
+write('archive-edited.bplist', archive)
+entry = {'gone': nan('7ff8000000000077'), 'when': at(40.5), 'name': 'x'}
+write('entry.bplist', entry)
+write('entry-original.bplist', entry)
+write('entry-deleted.bplist', {'when': at(40.5), 'name': 'x'})
+write('entry-typed.bplist', {'gone': nan('7ff8000000000077'), 'when': at(41), 'name': 'x'})
+write('replace.bplist', [at(10.5), 'cut', at(20.5), at(10.75), 'cut', at(20.75), at(10.25)])
+write('replace-edited.bplist', [at(10.5), at(21), at(10.75), at(21), at(10.25)])
+)";
+
+// 2001-01-01 in the fixture's time zone (UTC+1).
+wxDateTime LocalNewYear2001(int seconds)
+{
+    return wxDateTime(1, wxDateTime::Jan, 2001, 1, 0, static_cast<wxDateTime::wxDateTime_t>(seconds));
+}
+
+TEST_F(KeptValuesTest, TwoListViewEditsLeaveTheLookAlikeBetweenThemItsOwnValue)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("dates.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    ClickPageTab(frame->GetNotebook(), 1);
+    ChangeDate(Child(0), LocalNewYear2001(11));
+    ChangeText(Child(2), "y");
+    ClickPageTab(frame->GetNotebook(), 0);
+    SaveWithKeys(frame->GetEditor());
+    ExpectSameDocument(dir.File("dates-edited.bplist"), path);
+}
+
+TEST_F(KeptValuesTest, ANestedEditorFollowsItsOwnElementsThroughListViewEdits)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("outer.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    ClickPageTab(frame->GetNotebook(), 1);
+    bool done = false;
+    Dialogs().ExpectRunning("nested editor", [&](wxDialog* dialog) {
+        auto* window = dynamic_cast<TavrelDialog*>(dialog);
+        ASSERT_NE(window, nullptr);
+        ClickPageTab(window->GetNotebook(), 1);
+        tree = window->GetTreeList();
+        ChangeDate(Child(0), LocalNewYear2001(11));
+        ChangeText(Child(2), "y");
+        ClickPageTab(window->GetNotebook(), 0);
+        SaveWithKeys(window->GetEditor());
+        EXPECT_TRUE(PressKey(window->GetEditor(), 'Q', wxMOD_CONTROL, [&] { return !window->IsModal(); }));
+        done = true;
+    });
+    DoubleClickAt(RowPoint(Row("inner")), [&] { return done; });
+    ASSERT_TRUE(done);
+    tree = frame->GetTreeList();
+    const std::string saved = SaveWithKeysAndRead(path);
+    WriteFile(dir.File("inner.bplist"), DataOf(saved, "inner"));
+    ExpectSameDocument(dir.File("dates-edited.bplist"), dir.File("inner.bplist"));
+}
+
+TEST_F(KeptValuesTest, ALineDeletedAndALaterEditInTheXmlViewLeaveEachLookAlikeItsOwnValue)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("nans.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    DeleteLineOf(editor, "<real>nan</real>");
+    Overtype(editor, "<string>", "x", "y");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("nans-edited.bplist"), path);
+}
+
+TEST_F(KeptValuesTest, ALineMovedByCutAndPasteTakesItsValueAlong)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("dates.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    GoToLineOf(editor, "<date>");
+    ASSERT_TRUE(PressKey(editor, WXK_HOME));
+    ASSERT_TRUE(PressKey(editor, WXK_DOWN, wxMOD_SHIFT));
+    const std::string line = editor->GetSelectedText().utf8_string();
+    ASSERT_TRUE(PressKey(editor, 'X', wxMOD_CONTROL, [&] { return editor->GetSelectedText().empty(); }));
+    GoToLineOf(editor, "</array>");
+    ASSERT_TRUE(PressKey(editor, 'V', wxMOD_CONTROL, [&] { return Contains(Text(), line + "</array>"); }));
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("moved-edited.bplist"), path);
+}
+
+TEST_F(KeptValuesTest, AKeyedArchiveEditedInBothViewsKeepsEveryObjectItsOwnValue)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("archive.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    ClickPageTab(frame->GetNotebook(), 1);
+    const wxTreeItemId objects = Row("$objects");
+    tree->Expand(objects);
+    ChangeDate(Child(2, objects), LocalNewYear2001(21));
+    ChangeText(Child(4, objects), "1.5");
+    ChangeText(Child(11, objects), "y");
+    ClickPageTab(frame->GetNotebook(), 0);
+    // Object 7, whose line reads as the two after it do, and a key renamed.
+    CMyEditor* editor = frame->GetEditor();
+    DeleteLineOf(editor, "<date>2001-01-01T00:00:30Z</date>");
+    Overtype(editor, "<key>root", "</key>", "2</key>");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("archive-edited.bplist"), path);
+}
+
+TEST_F(KeptValuesTest, UndoAndRedoAfterASaveBringBackTheValuesWithTheirText)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("entry.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    const auto holdsEntry = [&] { return Contains(Text(), "<key>gone</key>") && Contains(Text(), "nan"); };
+    const auto entryGone = [&] { return !Contains(Text(), "<key>gone</key>") && !Contains(Text(), "nan"); };
+    DeleteLineOf(editor, "<key>gone</key>");
+    DeleteLineOf(editor, "<real>nan</real>");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("entry-deleted.bplist"), path);
+    for (int round = 0; round < 2; ++round) {
+        PressUntil(editor, 'Z', wxMOD_CONTROL, holdsEntry);
+        SaveWithKeys(editor);
+        ExpectSameDocument(dir.File("entry-original.bplist"), path);
+        if (round == 0) {
+            PressUntil(editor, 'Z', wxMOD_CONTROL | wxMOD_SHIFT, entryGone);
+            SaveWithKeys(editor);
+            ExpectSameDocument(dir.File("entry-deleted.bplist"), path);
+        }
+    }
+
+    // A value the user typed is saved as written, and its own again once
+    // Undo takes the typing back.
+    Overtype(editor, "<date>", "40Z", "41Z");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("entry-typed.bplist"), path);
+    PressUntil(editor, 'Z', wxMOD_CONTROL, [&] { return Contains(Text(), "40Z"); });
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("entry-original.bplist"), path);
+    PressUntil(editor, 'Z', wxMOD_CONTROL | wxMOD_SHIFT, [&] { return Contains(Text(), "41Z"); });
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("entry-typed.bplist"), path);
+}
+
+TEST_F(KeptValuesTest, ReplaceAllChangesWhatItTouchesAndLeavesTheLookAlikesBesideIt)
+{
+    ASSERT_TRUE(RunPython(kMakeLookAlikes, dir.Path()));
+    const wxString path = dir.File("replace.bplist");
+    ASSERT_TRUE(frame->OpenFile(path));
+    CMyEditor* editor = frame->GetEditor();
+    ASSERT_TRUE(PressKey(editor, 'H', wxMOD_CONTROL, [&] { return editor->FindDialog() != nullptr; }));
+    wxFindReplaceDialog* dialog = editor->FindDialog();
+    // The strings between the dates go, then the dates of one second change.
+    FillFindDialog(dialog, "<string>cut</string>", kFindDown, "");
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_TRUE(PressFindButton(dialog, wxID_REPLACE_ALL, [&] { return !Contains(Text(), "cut"); }));
+    FillFindDialog(dialog, "00:00:20Z", kFindDown, "00:00:21Z");
+    Dialogs().ExpectMessage(wxID_OK);
+    EXPECT_TRUE(PressFindButton(dialog, wxID_REPLACE_ALL, [&] { return !Contains(Text(), "20Z"); }));
+    EXPECT_EQ(Dialogs().LastMessage(), "2 occurrence(s) replaced.");
+    SaveWithKeys(editor);
+    ExpectSameDocument(dir.File("replace-edited.bplist"), path);
 }

@@ -4,6 +4,7 @@
 #include "KeyInput.h"
 #include "ListViewFixture.h"
 #include "PlistFixtures.h"
+#include "Plistlib.h"
 #include "TavrelIds.h"
 #include "ValueDialogs.h"
 #include "XmlLayout.h"
@@ -461,6 +462,37 @@ TEST_F(ListViewTest, SavedValuesReadBackAsTheListViewShowsThem)
         EXPECT_EQ(value, expected) << key;
     }
     plist_free(plist);
+}
+
+TEST_F(ListViewTest, ALongDataValueIsShownInLinesOf68AndSavedInTheLinesEveryValueIsSavedIn)
+{
+    // Written by plistlib two levels down: Base64 in lines of 60 characters.
+    ASSERT_TRUE(RunPython(R"(import plistlib, sys
+open(sys.argv[1] + '/doc.plist', 'wb').write(plistlib.dumps({'outer': {'blob': bytes(range(256)) * 20}, 'name': 'x'}))
+)",
+                          dir.Path()));
+    const wxString path = dir.File("doc.plist");
+    const std::string before = ReadFile(path);
+    const auto lineOf = [](const std::string& text, const std::string& indent) {
+        const std::size_t data = text.find("<data>\n");
+        const std::size_t start = text.find('\n', data) + 1 + indent.size();
+        EXPECT_EQ(text.substr(start - indent.size(), indent.size()), indent);
+        return text.substr(start, text.find('\n', start) - start);
+    };
+    ASSERT_EQ(lineOf(before, "\t\t").size(), 60u);
+    ASSERT_TRUE(frame->OpenFile(path));
+    ShowPage(1);
+    AnswerText("y");
+    DoubleClick(Row("name"));
+    ShowPage(0);
+    // The XML View: the same characters in lines of 68, at the element's
+    // indentation.
+    EXPECT_EQ(lineOf(Text(), "      ").size(), 68u) << Text().substr(0, 600);
+    // The file: as every value is saved, 76 characters less 8 a level.
+    ASSERT_TRUE(PressKey(frame->GetEditor(), 'S', wxMOD_CONTROL, [&] { return !frame->GetEditor()->GetModify(); }));
+    const std::string saved = ReadFile(path);
+    EXPECT_EQ(lineOf(saved, "\t\t"), lineOf(before, "\t\t"));
+    EXPECT_EQ(saved.substr(saved.find("<data>")), before.substr(before.find("<data>")));
 }
 
 TEST_F(ListViewTest, KeysReachTheRowsAfterTheTabClickAndByTab)

@@ -71,6 +71,27 @@ bool IsContainer(const wxString& name)
 {
     return name == wxS("dict") || name == wxS("array");
 }
+
+// Calls `visit` for each value element under `top`, in document order: the
+// elements the XML View's text has (XmlValueElements), wherever they are.
+template <typename Visit>
+void ForEachValueElement(const wxXmlNode* top, Visit visit)
+{
+    const wxXmlNode* node = top;
+    while (node) {
+        if (node->GetType() == wxXML_ELEMENT_NODE &&
+            (IsContainer(node->GetName()) || IsScalar(node->GetName()) || IsBoolean(node->GetName())))
+            visit(node);
+        // Next in document order, without recursion.
+        if (node->GetChildren()) {
+            node = node->GetChildren();
+            continue;
+        }
+        while (node && node != top && !node->GetNext())
+            node = node->GetParent();
+        node = node && node != top ? node->GetNext() : nullptr;
+    }
+}
 }
 
 CMyTreeList::CMyTreeList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -116,7 +137,40 @@ void CMyTreeList::Clear()
     m_dataArray.Clear();
     m_dataTexts.clear();
     m_modified = false;
+    m_origins.clear();
+    m_changed.clear();
     m_doc = wxXmlDocument();
+}
+
+void CMyTreeList::SetOrigins(KeptValues::Origins origins)
+{
+    std::size_t elements = 0;
+    ForEachValueElement(m_doc.GetDocumentNode(), [&](const wxXmlNode*) { ++elements; });
+    m_origins.clear();
+    if (elements == origins.size())
+        m_origins = std::move(origins);
+}
+
+KeptValues::Origins CMyTreeList::Origins() const
+{
+    if (m_origins.empty())
+        return m_origins;
+    KeptValues::Origins origins = m_origins;
+    std::size_t at = 0;
+    ForEachValueElement(m_doc.GetDocumentNode(), [&](const wxXmlNode* element) {
+        if (at < origins.size() && m_changed.count(element))
+            origins[at].state = KeptValues::Origin::State::Written;
+        ++at;
+    });
+    return origins;
+}
+
+void CMyTreeList::MarkChanged(const wxXmlNode* node)
+{
+    if (node && node->GetType() != wxXML_ELEMENT_NODE)
+        node = node->GetParent();
+    if (node)
+        m_changed.insert(node);
 }
 
 void CMyTreeList::LoadXml(wxInputStream& stream)

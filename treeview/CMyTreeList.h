@@ -6,6 +6,7 @@
 // ListViewSync, which does this for both owners).
 #include "CEditorBase.h"
 #include "CMyTreeData.h"
+#include "KeptValues.h"
 #include "xxTreeListCtrl.h"
 
 #include <wx/fdrepdlg.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class CMyTreeList : public xxTreeListCtrl
 {
@@ -35,6 +37,13 @@ public:
     void LoadXml(const char* text, size_t length);
     // The document as XML text (UTF-8), as the owner writes it back.
     std::string DocumentText() const;
+    // What is known of each value element of the text the tree was built
+    // from (which value read it is: CMyEditor::ElementOrigins); set aside
+    // unless there is one for each element of the document.
+    void SetOrigins(KeptValues::Origins origins);
+    // The same for each value element of DocumentText(), in order: a value
+    // changed here is saved as written. Empty when nothing is known.
+    KeptValues::Origins Origins() const;
     // Empties the tree and forgets its document and changes.
     void Clear();
 
@@ -124,6 +133,8 @@ private:
     // Stores a new value and shows it in the row.
     void Store(const wxTreeItemId& row, wxXmlNode* node, const wxString& stored,
                const wxString& shown);
+    // The value element `node` is, or holds as its text, was changed here.
+    void MarkChanged(const wxXmlNode* node);
 
     // Requests of the find dialog.
     void OnFindDialogFind(wxFindDialogEvent& event);
@@ -138,6 +149,10 @@ private:
     std::unordered_map<const wxXmlNode*, wxMemoryBuffer> m_dataTexts;
     LauncherFactory m_launcherFactory;
     unsigned m_generation = 0;
+    // What is known of each value element of m_doc, in document order, and
+    // the elements changed here since it was read.
+    KeptValues::Origins m_origins;
+    std::unordered_set<const wxXmlNode*> m_changed;
 
     wxFindReplaceDialog* m_findDialog = nullptr;
     wxFindReplaceData m_findData;

@@ -62,6 +62,7 @@ void CMyTreeList::EditBoolean(const wxTreeItemId& row, wxXmlNode* node, const wx
     if (typed == value)
         return;
     node->SetName(typed);
+    MarkChanged(node);
     SetItemText(row, 2, typed);
     m_modified = true;
 }
@@ -153,6 +154,7 @@ void CMyTreeList::Store(const wxTreeItemId& row, wxXmlNode* node, const wxString
     // well-formed.
     text->SetType(wxXML_TEXT_NODE);
     text->SetContent(stored);
+    MarkChanged(node);
     SetItemText(row, 2, shown);
     m_modified = true;
 }

@@ -80,6 +80,7 @@ void CMyTreeList::EditData(CMyTreeData& record, const wxString& key)
     current->m_node->SetContent(wxString());
     current->m_data = bytes;
     m_dataTexts[current->m_node] = bytes;
+    MarkChanged(current->m_node);
     m_modified = true;
     file.Remove();
 }

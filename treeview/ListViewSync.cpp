@@ -31,6 +31,9 @@ void ListViewSync::RebuildTree()
     const int length = m_editor.GetLength();
     const char* text = length > 0 ? m_editor.GetCharacterPointer() : nullptr;
     m_tree.LoadXml(text ? text : "", text ? static_cast<size_t>(length) : 0);
+    // Each row keeps the element of the text it came from, through the
+    // write-back, so that a hidden part stays with its own value.
+    m_tree.SetOrigins(m_editor.ElementOrigins());
 }
 
 void ListViewSync::WriteBack()
@@ -41,7 +44,8 @@ void ListViewSync::WriteBack()
         return;
     // UTF-8, as the editor holds it, whatever the text declared when it was read.
     const std::string text = m_tree.DocumentText();
-    m_editor.ReplaceData(text.data(), static_cast<int>(text.size()));
+    const KeptValues::Origins origins = m_tree.Origins();
+    m_editor.ReplaceData(text.data(), static_cast<int>(text.size()), origins.empty() ? nullptr : &origins);
 }
 
 void ListViewSync::PageChanged(int page)
