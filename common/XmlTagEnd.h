@@ -132,3 +132,54 @@ inline XmlDeclaration XmlDeclarationEnd(const char* from, const char* end)
     found.close = close ? static_cast<const char*>(close) : end;
     return found;
 }
+
+// A start or end tag met by XmlNextTag.
+struct XmlTag
+{
+    bool start = true;      // a start tag ("<name ...>" or "<name/>"), else an end tag
+    const char* at = nullptr; // its '<'
+    std::size_t nameLength = 0;
+    const char* name = nullptr; // a start tag's element name
+    bool empty = false;     // a start tag that ends its element ("<name/>")
+    const char* next = nullptr; // just past the tag
+};
+
+// The first start or end tag at or after `from`, passing over comments,
+// CDATA sections, processing instructions and declarations (a document
+// type with its internal subset) as XML does; false when there is none.
+// The scans of the text walk it this one way, so that none of them takes
+// a tag inside a comment, or a subset, for one of the document's.
+inline bool XmlNextTag(const char* from, const char* end, XmlTag& tag)
+{
+    using namespace XmlTagEndDetail;
+    const char* p = from;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (!p)
+            return false;
+        if (Starts(p, end, "<!--", 4)) {
+            p = Past(p + 4, end, "-->", 3);
+        } else if (Starts(p, end, "<![CDATA[", 9)) {
+            p = Past(p + 9, end, "]]>", 3);
+        } else if (Starts(p, end, "<?", 2)) {
+            p = Past(p + 2, end, "?>", 2);
+        } else if (Starts(p, end, "<!", 2)) {
+            const char* close = XmlDeclarationEnd(p + 2, end).close;
+            p = close == end ? end : close + 1;
+        } else {
+            tag.at = p;
+            tag.start = !Starts(p, end, "</", 2);
+            const char* name = p + (tag.start ? 1 : 2);
+            const char* nameEnd = name;
+            while (nameEnd < end && !IsSpace(*nameEnd) && *nameEnd != '/' && *nameEnd != '>')
+                ++nameEnd;
+            tag.name = name;
+            tag.nameLength = static_cast<std::size_t>(nameEnd - name);
+            const char* close = XmlTagEnd(nameEnd, end);
+            tag.empty = tag.start && close < end && close[-1] == '/';
+            tag.next = close == end ? end : close + 1;
+            return true;
+        }
+    }
+    return false;
+}

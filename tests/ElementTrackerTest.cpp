@@ -383,7 +383,7 @@ TEST(ElementTrackerTest, FollowsElementsThroughEditsUndoAndRedoAsAPlainModelDoes
 
 TEST(ElementTrackerTest, ScansTheValueElementsOfXmlText)
 {
-    const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ELEMENT dict ANY>]>\n"
+    const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!-- > <real/> ] --> <!ELEMENT dict ANY>]>\n"
                              "<plist version=\"1.0\"><dict><key>a</key><array>"
                              "<string>x<!-- <real/> --></string><true/><![CDATA[<date>]]><data a=\">\">AA==</data>"
                              "</array><key>u</key><dict><key>CF$UID</key><integer>1</integer></dict></dict></plist>";
