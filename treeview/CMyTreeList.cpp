@@ -55,15 +55,8 @@ void SettleValueElements(wxXmlNode* root)
                 node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), text));
             }
         }
-        // Next in document order, without recursion; a value's own text is
-        // not visited.
-        if (!value && node->GetChildren()) {
-            node = node->GetChildren();
-            continue;
-        }
-        while (node && node != root && !node->GetNext())
-            node = node->GetParent();
-        node = node && node != root ? node->GetNext() : nullptr;
+        // A value's own text is not visited.
+        node = NextInDocumentOrder(node, root, !value);
     }
 }
 
@@ -82,14 +75,7 @@ void ForEachValueElement(const wxXmlNode* top, Visit visit)
         if (node->GetType() == wxXML_ELEMENT_NODE &&
             (IsContainer(node->GetName()) || IsScalar(node->GetName()) || IsBoolean(node->GetName())))
             visit(node);
-        // Next in document order, without recursion.
-        if (node->GetChildren()) {
-            node = node->GetChildren();
-            continue;
-        }
-        while (node && node != top && !node->GetNext())
-            node = node->GetParent();
-        node = node && node != top ? node->GetNext() : nullptr;
+        node = NextInDocumentOrder(node, top);
     }
 }
 }

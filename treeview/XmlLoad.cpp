@@ -7,6 +7,15 @@
 #include <string>
 #include <vector>
 
+wxXmlNode* NextInDocumentOrder(const wxXmlNode* node, const wxXmlNode* top, bool intoChildren)
+{
+    if (intoChildren && node->GetChildren())
+        return node->GetChildren();
+    while (node && node != top && !node->GetNext())
+        node = node->GetParent();
+    return node && node != top ? node->GetNext() : nullptr;
+}
+
 namespace
 {
 // The placeholder of the text set aside at `index`.
@@ -26,14 +35,7 @@ std::vector<wxXmlNode*> MarkedNodes(wxXmlNode* top)
         if ((type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE) &&
             node->GetContent().find(kSetAsideMark) != wxString::npos)
             marked.push_back(node);
-        // Next in document order, without recursion.
-        if (node->GetChildren()) {
-            node = node->GetChildren();
-            continue;
-        }
-        while (node && node != top && !node->GetNext())
-            node = node->GetParent();
-        node = node && node != top ? node->GetNext() : nullptr;
+        node = NextInDocumentOrder(node, top);
     }
     return marked;
 }

@@ -12,6 +12,11 @@
 class wxXmlDocument;
 class wxXmlNode;
 
+// The node after `node` in document order among those under `top`, without
+// recursion (documents nest deep); null after the last. `intoChildren` false
+// passes over the children of `node`.
+wxXmlNode* NextInDocumentOrder(const wxXmlNode* node, const wxXmlNode* top, bool intoChildren = true);
+
 enum class XmlLoadResult
 {
     Loaded,
