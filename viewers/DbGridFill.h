@@ -43,10 +43,11 @@ public:
 
     // Gives `grid` the columns and rows gathered, in place of all it showed,
     // scrolled to the top and with no current cell or selection left from
-    // the table before, and sizes them: widths from the labels, each column's longest value
-    // and the first rows, at most `maxColumnWidth`; rows with more than one
-    // line as high as their line count. The time taken grows with the
-    // numbers of columns and of rows, not of cells. Only once.
+    // the table before, and sizes them: widths from the labels, each
+    // column's longest value and the first rows, at most `maxColumnWidth`;
+    // rows with more than one line as high as their line count. The time
+    // taken grows with the numbers of columns and of rows, not of cells.
+    // Only once.
     void Show(wxGrid& grid, int maxColumnWidth);
 
 private:
