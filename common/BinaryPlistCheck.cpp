@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace BinaryPlistCheck
 {
@@ -178,11 +179,12 @@ private:
         while (true) {
             Frame& frame = m_path.back();
             if (frame.next < frame.count) {
-                uint64_t child = 0;
-                if (!m_plist.Reference(frame.object, frame.next++, &child)) {
-                    Fault(OfReference(child, m_plist));
+                const std::optional<uint64_t> named = m_plist.Reference(frame.object, frame.next++);
+                if (!named || *named >= m_plist.Objects()) {
+                    Fault(OfReference(named, m_plist));
                     return 0;
                 }
+                const uint64_t child = *named;
                 const uint32_t known = m_state[child];
                 if (known == kOnPath) {
                     Cycle(child);
@@ -336,8 +338,8 @@ private:
     void LookAtWideInteger(const Object& object)
     {
         const unsigned char* at = m_plist.Data() + object.contents;
-        const uint64_t high = ReadNumber(at, 8);
-        const uint64_t low = ReadNumber(at + 8, 8);
+        const uint64_t high = *ReadNumber(at, 8);
+        const uint64_t low = *ReadNumber(at + 8, 8);
         if (high == 0)
             return;
         if (high == std::numeric_limits<uint64_t>::max() && (low >> 63) != 0) {
@@ -357,18 +359,13 @@ private:
     void LookAtUid(const Object& object)
     {
         const std::size_t size = (object.marker & 0x0F) + 1u;
-        const unsigned char* at = m_plist.Data() + object.contents;
-        const std::size_t high = size > 8 ? size - 8 : 0;
-        for (std::size_t i = 0; i < high; ++i)
-            if (at[i] != 0) {
-                Problem("a UID of more than 64 bits, more than this program holds");
-                return;
-            }
-        const uint64_t value = ReadNumber(at + high, size - high);
-        if (value <= std::numeric_limits<uint32_t>::max())
-            m_smallUids.push_back(value);
+        const std::optional<uint64_t> value = ReadNumber(m_plist.Data() + object.contents, size);
+        if (!value)
+            Problem("a UID of more than 64 bits, more than this program holds");
+        else if (*value <= std::numeric_limits<uint32_t>::max())
+            m_smallUids.push_back(*value);
         else
-            m_patches.push_back({Offset(object), static_cast<std::size_t>(object.end), std::string(), value});
+            m_patches.push_back({Offset(object), static_cast<std::size_t>(object.end), std::string(), *value});
     }
 
     static std::size_t Offset(const Object& object) { return static_cast<std::size_t>(object.offset); }
@@ -382,9 +379,9 @@ private:
         if (!frame.object.IsDict())
             return where.Item(place + 1);
         const uint64_t entry = place < frame.object.count ? place : place - frame.object.count;
-        uint64_t key = 0;
+        const std::optional<uint64_t> key = m_plist.Reference(frame.object, entry);
         std::string text;
-        if (m_plist.Reference(frame.object, entry, &key) && TextOf(key, &text))
+        if (key && *key < m_plist.Objects() && TextOf(*key, &text))
             return where.Key(text);
         where.Named("key " + std::to_string(entry + 1));
     }

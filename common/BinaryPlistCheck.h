@@ -61,6 +61,7 @@ struct Result
 
 // The walk over `data`. What the library cannot read (a damaged trailer,
 // table, object or reference, a key that is no text, a container holding
-// itself) is refused too, saying what and where.
+// itself) is refused too, saying what and where, and so is a count that
+// other readers read otherwise.
 Result Check(const char* data, std::size_t length);
 }
