@@ -87,7 +87,12 @@ public:
 
     Result Run()
     {
+        // What the walk did not see may nest any deep: a file it stops on
+        // is deeper than the limit, so that no depth gate lets the library
+        // read on where it stopped (an offset outside the objects the
+        // library reads as text, then a chain of arrays it recurses into).
         Result result;
+        result.depth = kTooDeep;
         const TrailerFault trailer = m_plist.ReadTrailer();
         if (trailer != TrailerFault::None) {
             result.why = OfTrailer(trailer, m_plist);
@@ -97,13 +102,12 @@ public:
             m_state.assign(static_cast<std::size_t>(m_plist.Objects()), kUnvisited);
             result.depth = Measure();
         } catch (const std::bad_alloc&) {
-            result.depth = kTooDeep;
             result.why = "It has more objects (" + WithThousands(m_plist.Objects()) +
                          ") than this program has the memory to look at.";
             return result;
         }
-        if (!m_fault.empty()) {
-            result.why = m_fault;
+        if (!m_stop.empty()) {
+            result.why = m_stop;
         } else if (result.depth > PlistDepth::kMaxDepth) {
             result.why = PlistDepth::TooDeep();
         } else if (m_values - std::min(m_values, m_spelled) > kMaxCopies) {
@@ -111,8 +115,7 @@ public:
                          "more than " + WithThousands(kMaxCopies) +
                          " values beyond the file's own, more than this program reads.";
         } else if (m_values > kMaxValues) {
-            result.why = "It holds more than " + WithThousands(kMaxValues) +
-                         " values, more than this program reads.";
+            result.why = TooManyValues();
         } else if (m_bytes > m_textBudget) {
             result.why = "Its shared text and data, copied for every reference to them, would take more than " +
                          WithThousands(m_textBudget >> 20) + " MB, more than this program reads.";
@@ -161,14 +164,19 @@ private:
         uint64_t uid; // a UID past 32 bits: its number
     };
 
-    // The depth; 0 when the walk stopped at something the library cannot
-    // read (m_fault says what), deeper than the limit for a cycle.
+    static std::string TooManyValues()
+    {
+        return "It holds more than " + WithThousands(kMaxValues) + " values, more than this program reads.";
+    }
+
+    // The depth; deeper than the limit when the walk stopped before the end
+    // (m_stop says why, unless it is the depth).
     std::size_t Measure()
     {
         const uint64_t topIndex = m_plist.Top();
         Object top;
         if (!ReadObject(topIndex, top))
-            return 0;
+            return kTooDeep;
         if (!top.IsContainer()) {
             const Measured alone = Scalar(topIndex, top);
             m_values = alone.values;
@@ -182,7 +190,7 @@ private:
                 const std::optional<uint64_t> named = m_plist.Reference(frame.object, frame.next++);
                 if (!named || *named >= m_plist.Objects()) {
                     Fault(OfReference(named, m_plist));
-                    return 0;
+                    return kTooDeep;
                 }
                 const uint64_t child = *named;
                 const uint32_t known = m_state[child];
@@ -200,10 +208,10 @@ private:
                 }
                 Object object;
                 if (!ReadObject(child, object))
-                    return 0;
+                    return kTooDeep;
                 if (key && !object.IsText()) {
                     Fault(OfKey(object));
-                    return 0;
+                    return kTooDeep;
                 }
                 if (measured) {
                     Take(frame.inside, m_measured[known]);
@@ -219,8 +227,8 @@ private:
                 // the file, before the count refused them.
                 m_walked = Add(m_walked, BinaryPlist::References(object));
                 if (m_walked > kMaxValues) {
-                    m_values = m_spelled = m_walked;
-                    return 0;
+                    m_stop = TooManyValues();
+                    return kTooDeep;
                 }
                 if (m_path.size() + 1 > PlistDepth::kMaxDepth)
                     return kTooDeep;
@@ -415,7 +423,7 @@ private:
     }
 
     // What the library cannot read, where the walk met it: the walk ends.
-    void Fault(const std::string& what) { m_fault = At() + ": " + what + "."; }
+    void Fault(const std::string& what) { m_stop = At() + ": " + what + "."; }
 
     // A reference to `index`, a container on the path: it holds itself.
     void Cycle(uint64_t index)
@@ -508,7 +516,9 @@ private:
     uint64_t m_looked = 0;
     uint64_t m_walked = 0;
     std::string m_problem;
-    std::string m_fault;
+    // Why the walk ended before the end: what the library cannot read, or
+    // more values than this program reads.
+    std::string m_stop;
     std::vector<Change> m_patches;
     std::vector<uint64_t> m_smallUids;
 };

@@ -7,7 +7,8 @@
 // is refused with what is wrong and where, so it never reads a file this
 // walk did not look at whole. It finds:
 // - how deep it nests (PlistDepth::OfBinary); a reference to a container
-//   that holds it, which the library refuses, is endless;
+//   that holds it, which the library refuses, is endless, and so is a file
+//   the walk stops on before the end, whose depth it does not know;
 // - how many values, and how many bytes of text and data, the library makes
 //   of it (UTF-16 text as the UTF-8 it becomes). The form lets many
 //   references share one object, and the library copies the object for each
@@ -45,7 +46,8 @@ constexpr uint64_t kMinTextBudget = uint64_t(1) << 30;
 
 struct Result
 {
-    // The nesting depth, counted up to PlistDepth::kMaxDepth + 1 (deeper).
+    // The nesting depth, counted up to PlistDepth::kMaxDepth + 1 (deeper,
+    // also where the walk stopped before the end).
     std::size_t depth = 0;
     // Why the library is not to read it (and where), when it is not.
     std::string why;
