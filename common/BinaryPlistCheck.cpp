@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <unordered_map>
 
 namespace BinaryPlistCheck
 {
@@ -100,17 +101,22 @@ public:
         }
         try {
             m_state.assign(static_cast<std::size_t>(m_plist.Objects()), kUnvisited);
+            m_oneOffsetEach = OffsetsIncrease();
             result.depth = Measure();
         } catch (const std::bad_alloc&) {
             result.why = "It has more objects (" + WithThousands(m_plist.Objects()) +
                          ") than this program has the memory to look at.";
             return result;
         }
+        // Containers that share their bytes in part, each at an offset of
+        // its own, would spell more than the objects' bytes hold.
+        const uint64_t slots = (m_plist.TableOffset() - BinaryPlist::kHeader) / m_plist.RefSize();
+        const uint64_t spelled = std::min(m_spelled, 1 + slots);
         if (!m_stop.empty()) {
             result.why = m_stop;
         } else if (result.depth > PlistDepth::kMaxDepth) {
             result.why = PlistDepth::TooDeep();
-        } else if (m_values - std::min(m_values, m_spelled) > kMaxCopies) {
+        } else if (m_values - std::min(m_values, spelled) > kMaxCopies) {
             result.why = "Its shared arrays and dictionaries, copied for every reference to them, would make "
                          "more than " + WithThousands(kMaxCopies) +
                          " values beyond the file's own, more than this program reads.";
@@ -169,11 +175,36 @@ private:
         return "It holds more than " + WithThousands(kMaxValues) + " values, more than this program reads.";
     }
 
+    // True when the offset table puts each object after the one before, as
+    // every writer does: no two of its entries name one offset.
+    bool OffsetsIncrease() const
+    {
+        uint64_t last = m_plist.Offset(0);
+        for (uint64_t index = 1; index < m_plist.Objects(); ++index) {
+            const uint64_t offset = m_plist.Offset(index);
+            if (offset <= last)
+                return false;
+            last = offset;
+        }
+        return true;
+    }
+
+    // The index that stands for object `index`, met for the first time:
+    // objects at one offset are one object (one value the file spells, its
+    // references walked once), whatever entries of the table name it, so
+    // the first index met there stands for the others.
+    uint64_t FirstAt(uint64_t index)
+    {
+        if (m_oneOffsetEach)
+            return index;
+        return m_firstAt.emplace(m_plist.Offset(index), index).first->second;
+    }
+
     // The depth; deeper than the limit when the walk stopped before the end
     // (m_stop says why, unless it is the depth).
     std::size_t Measure()
     {
-        const uint64_t topIndex = m_plist.Top();
+        const uint64_t topIndex = FirstAt(m_plist.Top());
         Object top;
         if (!ReadObject(topIndex, top))
             return kTooDeep;
@@ -192,7 +223,7 @@ private:
                     Fault(OfReference(named, m_plist));
                     return kTooDeep;
                 }
-                const uint64_t child = *named;
+                const uint64_t child = m_state[*named] == kUnvisited ? FirstAt(*named) : *named;
                 const uint32_t known = m_state[child];
                 if (known == kOnPath) {
                     Cycle(child);
@@ -221,10 +252,11 @@ private:
                     Take(frame.inside, Scalar(child, object));
                     continue;
                 }
-                // Every reference walked is a value the library makes: many
-                // objects sharing one container's bytes would otherwise have
-                // them walked once each, in time growing with the square of
-                // the file, before the count refused them.
+                // Every reference walked is a value the library makes:
+                // containers sharing their bytes in part, each at an offset
+                // of its own, would otherwise have them walked once each, in
+                // time growing with the square of the file, before the count
+                // refused them.
                 m_walked = Add(m_walked, BinaryPlist::References(object));
                 if (m_walked > kMaxValues) {
                     m_stop = TooManyValues();
@@ -510,8 +542,12 @@ private:
     std::vector<Frame> m_path;
     uint64_t m_values = 0;
     uint64_t m_bytes = 0;
+    // No two entries of the offset table name one offset; else the first
+    // index met at each offset.
+    bool m_oneOffsetEach = true;
+    std::unordered_map<uint64_t, uint64_t> m_firstAt;
     // The values the file spells itself: the top one and a reference for
-    // each other, counted once for each container.
+    // each other, counted once for each container (each offset).
     uint64_t m_spelled = 1;
     uint64_t m_looked = 0;
     uint64_t m_walked = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // What the property-list library would make of a binary property list
 // ("bplist00"), found on its bytes before the library reads them, in one
-// walk from the top object that meets every object once. The walk reads the
+// walk from the top object that meets every object once (objects that the
+// offset table puts at one offset are one object). The walk reads the
 // file as the library does (BinaryPlistLayout: offsets and references of any
 // size the library takes) and fails closed: what the library could not read
 // is refused with what is wrong and where, so it never reads a file this
@@ -14,7 +15,9 @@
 //   references share one object, and the library copies the object for each
 //   of them: 40 arrays of 200 bytes, each holding the next one twice, are
 //   2^40 values once copied. Each object is counted once, from its
-//   children's counts, so the count itself stays linear;
+//   children's counts, so the count itself stays linear; what the file
+//   spells itself is counted once an offset, and never as more references
+//   than its objects' bytes hold;
 // - values the library would read as something else without a word: text of
 //   one byte a character holding a zero byte (it ends the text there), UTF-16
 //   text holding half of a surrogate pair (dropped), an integer of 16 bytes

@@ -258,6 +258,27 @@ inline std::string SharedArraysPlist(int levels)
     return CraftedPlist(objects);
 }
 
+// `containers` entries of the offset table (below 251) that all name the
+// bytes of one array of `references` references to a `true`, under a top
+// array of them: each is an array of its own to the library, and the file
+// spells its references once.
+inline std::string ArraysSharingTheirBytes(unsigned containers, uint32_t references)
+{
+    std::string bytes = "bplist00";
+    std::vector<std::size_t> offsets{bytes.size()};
+    bytes += "\xAF\x11" + BigEndianBytes(containers, 2);
+    for (unsigned i = 1; i <= containers; ++i)
+        bytes += static_cast<char>(i);
+    offsets.insert(offsets.end(), containers, bytes.size());
+    bytes += "\xAF\x12" + BigEndianBytes(references, 4) + std::string(references, static_cast<char>(containers + 1));
+    offsets.push_back(bytes.size());
+    bytes += '\x09';
+    const std::size_t table = bytes.size();
+    for (std::size_t offset : offsets)
+        bytes += BigEndianBytes(offset, 4);
+    return bytes + PlistTrailer(4, 1, offsets.size(), 0, table);
+}
+
 // One text object (its marker and bytes, fewer than 256 in all) as the only
 // string of an array or as the key of a one-entry dictionary.
 inline std::string OneTextPlist(const std::string& textObject, bool asKey)
