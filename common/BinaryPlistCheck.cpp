@@ -37,44 +37,36 @@ unsigned Unit(const unsigned char* units, std::size_t i)
     return (units[2 * i] << 8) | units[2 * i + 1];
 }
 
-// The first unit of UTF-16 text that is half of a surrogate pair without the
-// other half; `count` when there is none.
-std::size_t LoneSurrogate(const unsigned char* units, std::size_t count)
+// What the library makes of UTF-16 text, found in one pass over its units.
+struct Units
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned unit = Unit(units, i);
-        if (unit < 0xD800 || unit >= 0xE000)
-            continue;
-        if (unit >= 0xDC00 || i + 1 == count)
-            return i;
-        const unsigned next = Unit(units, i + 1);
-        if (next < 0xDC00 || next >= 0xE000)
-            return i;
-        ++i;
-    }
-    return count;
-}
+    uint64_t utf8 = 0; // the bytes of the UTF-8 it becomes: 1 to 3 a unit, 4 a surrogate pair
+    std::size_t lone;  // the first unit that is half of a surrogate pair without the other; the count if none
+    bool zero = false; // a unit 0, which ends a key the library hands out
+};
 
-// The bytes UTF-16 text takes once the library made it UTF-8: 1 to 3 a
-// unit, 4 a surrogate pair.
-uint64_t Utf8Length(const unsigned char* units, std::size_t count)
+Units ReadUnits(const unsigned char* units, std::size_t count)
 {
-    uint64_t bytes = 0;
+    Units read;
+    read.lone = count;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned unit = Unit(units, i);
         if (unit < 0x80) {
-            bytes += 1;
+            read.utf8 += 1;
+            read.zero = read.zero || unit == 0;
         } else if (unit < 0x800) {
-            bytes += 2;
-        } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && Unit(units, i + 1) >= 0xDC00 &&
-                   Unit(units, i + 1) < 0xE000) {
-            bytes += 4;
+            read.utf8 += 2;
+        } else if (unit < 0xD800 || unit >= 0xE000) {
+            read.utf8 += 3;
+        } else if (unit < 0xDC00 && i + 1 < count && (Unit(units, i + 1) & 0xFC00) == 0xDC00) {
+            read.utf8 += 4;
             ++i;
         } else {
-            bytes += 3;
+            read.utf8 += 3;
+            read.lone = std::min(read.lone, i);
         }
     }
-    return bytes;
+    return read;
 }
 
 class Walk
@@ -133,6 +125,7 @@ public:
         } else if (!m_patches.empty()) {
             Patch(result);
         }
+        result.zeroInUtf16 = !result.Refused() && m_zeroUnit;
         return result;
     }
 
@@ -340,10 +333,12 @@ private:
             const std::string text(reinterpret_cast<const char*>(contents), size);
             Problem("holds a zero byte, where the property-list library would end it", &text);
         } else if (type == 0x6) {
-            value.bytes = Utf8Length(contents, size);
+            const Units units = ReadUnits(contents, size);
+            value.bytes = units.utf8;
             m_looked = Add(m_looked, value.bytes - size);
             m_state[index] = Keep(value);
-            LookAtUtf16(object);
+            m_zeroUnit = m_zeroUnit || units.zero;
+            LookAtUtf16(object, units);
         } else if (type == 0x1 && (object.marker & 0x0F) == 4) {
             LookAtWideInteger(object);
         } else if (type == 0x8) {
@@ -352,7 +347,7 @@ private:
         return value;
     }
 
-    void LookAtUtf16(const Object& object)
+    void LookAtUtf16(const Object& object, const Units& read)
     {
         const unsigned char* units = m_plist.Data() + object.contents;
         const std::size_t count = static_cast<std::size_t>(object.count);
@@ -363,12 +358,11 @@ private:
             m_patches.push_back({Offset(object), Offset(object) + 1, empty, 0});
             return;
         }
-        const std::size_t lone = LoneSurrogate(units, count);
-        if (lone == count)
+        if (read.lone == count)
             return;
         const std::string text = Utf8Of(units, count);
-        Problem("holds " + UnitName(Unit(units, lone)) + ", half of a UTF-16 surrogate pair without its other half, " +
-                    "which is no character",
+        Problem("holds " + UnitName(Unit(units, read.lone)) +
+                    ", half of a UTF-16 surrogate pair without its other half, which is no character",
                 &text);
     }
 
@@ -551,6 +545,8 @@ private:
     uint64_t m_spelled = 1;
     uint64_t m_looked = 0;
     uint64_t m_walked = 0;
+    // A UTF-16 unit 0 in text the walk met.
+    bool m_zeroUnit = false;
     std::string m_problem;
     // Why the walk ended before the end: what the library cannot read, or
     // more values than this program reads.

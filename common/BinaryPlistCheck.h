@@ -60,6 +60,10 @@ struct Result
     // UIDs read from `forLibrary` as the first number that are the second,
     // sorted by the first.
     std::vector<std::pair<uint64_t, uint64_t>> uids;
+    // UTF-16 text of the document holds a unit 0: the library keeps it, but
+    // hands a key's text out only up to it (and aborts when asked for the
+    // whole of it). Only for a file not refused.
+    bool zeroInUtf16 = false;
 
     bool Refused() const { return !why.empty(); }
 };
