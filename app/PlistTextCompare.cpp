@@ -104,7 +104,7 @@ private:
     // Says what is wrong where the text stands now.
     bool Refuse(const std::string& what)
     {
-        m_why = WhereOf(m_stack) + what;
+        m_why = PlistXmlCheck::WhereOf(m_stack) + what;
         return false;
     }
 
