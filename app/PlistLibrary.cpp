@@ -5,7 +5,6 @@
 #include "PlistDepth.h"
 #include "PlistTreeCompare.h"
 #include "PlistXmlCheck.h"
-#include "PlistZeroBytes.h"
 #include "XmlEncoding.h"
 
 #include <algorithm>
@@ -96,7 +95,7 @@ Document ReadBinary(const char* data, std::size_t length, std::string* why)
         *why = "The property-list library could not read it.";
     if (raw && !check.uids.empty())
         RestoreWideUids(raw, check.uids);
-    document.zeroInKeys = raw && PlistZeroBytes::InBinaryUtf16Text(data, length);
+    document.zeroInKeys = raw && check.zeroInUtf16;
     return document;
 }
 

@@ -104,7 +104,7 @@ private:
     // Says what is wrong where the text stands now.
     bool Refuse(const std::string& what)
     {
-        m_why = WhereOf(m_stack) + what;
+        m_why = PlistXmlCheck::WhereOf(m_stack) + what;
         return false;
     }
 
@@ -222,10 +222,16 @@ bool SameDocument(plist_t tree, const char* text, std::size_t length, bool zeroI
     if (!tree || PlistLibrary::IsBinary(text, length))
         return differs();
     // Written as UTF-8 and declared so: read as it is, through the gates the
-    // reader puts every text through.
+    // reader puts every text through, which say why they stop it.
     const char* const written = text;
     std::string decoded;
-    if (!PlistLibrary::PassesXmlGates(text, length, decoded, nullptr) || text != written)
+    std::string gate;
+    if (!PlistLibrary::PassesXmlGates(text, length, decoded, &gate)) {
+        if (why)
+            *why = gate;
+        return false;
+    }
+    if (text != written)
         return differs();
     const PlistXmlCheck::Problem problem =
         PlistXmlCheck::Check(text, length, [&matcher](const Value& value) { matcher.On(value); });

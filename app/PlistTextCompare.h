@@ -18,30 +18,12 @@
 // an integer of 0 or more is read as the UID it becomes (PlistLibrary::Read,
 // and the platform's own reader), never as a dictionary.
 #include "PlistHandles.h"
-#include "PlistXmlCheck.h"
 
 #include <cstddef>
 #include <string>
 
 namespace PlistTextCompare
 {
-// Where a value lies, in the words of PlistXmlCheck::Where, from the stack
-// of containers being walked down to it: each with its `entries`
-// (PlistEntries), the `key` of a dictionary's entry met last and the
-// `count` of entries met.
-template <typename Levels>
-std::string WhereOf(const Levels& levels)
-{
-    PlistXmlCheck::Where where;
-    for (const auto& level : levels) {
-        if (level.entries.IsDict())
-            where.Key(level.key);
-        else
-            where.Item(level.count);
-    }
-    return where.Text();
-}
-
 // True when `text` is XML property-list text that every reader takes, and
 // holds the document `tree`. `zeroInKeys`: the tree's keys are to be read
 // through PlistTreeCompare::KeyText (PlistLibrary::Document::zeroInKeys).

@@ -118,7 +118,8 @@ bool DateBits(plist_t date, uint64_t* bits)
 namespace
 {
 // True when the key node `key` may be "CF$UID": the library compares keys
-// up to a zero byte, and tells nothing else apart.
+// up to a zero byte, and tells nothing else apart. Compared node to node:
+// plist_get_key_val aborts on a key holding a zero character.
 bool MayBeUidKey(plist_t key)
 {
     static const PlistTree holder = [] {

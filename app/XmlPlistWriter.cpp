@@ -249,7 +249,7 @@ private:
 
     // Where the value being written lies, for a message: its keys and
     // places from the top.
-    std::string Where() const { return PlistTextCompare::WhereOf(m_stack); }
+    std::string Where() const { return PlistXmlCheck::WhereOf(m_stack); }
 
     // Text of a string or key, escaped as XML needs it.
     bool Text(const char* text, std::size_t length, const char* what)

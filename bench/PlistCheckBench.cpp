@@ -2,9 +2,14 @@
 // reads it (on Save and in the converter), on the benchmarks' shared document
 // of about 20 MB (bench/big-plist.awk, never scaled) and on its first quarter,
 // beside the library reading the same text: the check must stay a small part
-// of a save and grow with the size of the text. Each figure is the best of
-// three runs.
+// of a save and grow with the size of the text. The same for the walk over
+// its binary form before the library reads it, and for the walk over one
+// UTF-16 text of a million units that 400 entries of the offset table name,
+// beside one that a single entry names: the text is looked at once.
+// Each figure is the best of three runs.
 #include "BenchTiming.h"
+#include "BinaryPlistCheck.h"
+#include "PlistFixtures.h"
 #include "PlistXmlCheck.h"
 
 #include <plist/plist.h>
@@ -44,21 +49,66 @@ double Best(const std::function<void()>& work)
     return best;
 }
 
-void Run(const std::string& text)
+// The XML check of `text`, or the walk over its binary form, beside the
+// library reading the same bytes.
+void Run(const std::string& text, bool binary)
 {
+    const std::string bytes = binary ? TestSupport::BinaryPlistOf(text) : text;
     bool passed = false;
-    const double check = Best([&] { passed = !PlistXmlCheck::Check(text.data(), text.size()).Found(); });
+    const double check = Best([&] {
+        passed = binary ? !BinaryPlistCheck::Check(bytes.data(), bytes.size()).Refused()
+                        : !PlistXmlCheck::Check(bytes.data(), bytes.size()).Found();
+    });
     const double library = Best([&] {
         plist_t tree = nullptr;
-        plist_from_xml(text.data(), static_cast<uint32_t>(text.size()), &tree);
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &tree);
         plist_free(tree);
     });
     if (!passed)
         BenchTiming::Fail("the check refused the benchmark document");
     char figure[128];
-    std::snprintf(figure, sizeof figure, "XML check before saving, %.1f MB document",
-                  static_cast<double>(text.size()) / 1e6);
-    BenchTiming::Row(figure, check * 1000, "libplist reads the same text", library * 1000, "ms");
+    const double megabytes = static_cast<double>(text.size()) / 1e6;
+    if (binary)
+        std::snprintf(figure, sizeof figure, "Binary walk before reading, the %.1f MB document's binary form",
+                      megabytes);
+    else
+        std::snprintf(figure, sizeof figure, "XML check before saving, %.1f MB document", megabytes);
+    BenchTiming::Row(figure, check * 1000, binary ? "libplist reads the same bytes" : "libplist reads the same text",
+                     library * 1000, "ms");
+}
+
+// A top array of `entries` references (below 2^16), each to an entry of the
+// offset table of its own, all of which name one UTF-16 text of `units` "é".
+std::string OneTextNamedBy(uint64_t entries, uint32_t units)
+{
+    using TestSupport::BigEndianBytes;
+    std::string bytes = "bplist00\xAF\x11" + BigEndianBytes(entries, 2);
+    for (uint64_t i = 1; i <= entries; ++i)
+        bytes += BigEndianBytes(i, 2);
+    const std::size_t text = bytes.size();
+    bytes += "\x6F\x12" + BigEndianBytes(units, 4);
+    for (uint32_t i = 0; i < units; ++i)
+        bytes += BigEndianBytes(0xE9, 2);
+    const std::size_t table = bytes.size();
+    bytes += BigEndianBytes(8, 4);
+    for (uint64_t i = 1; i <= entries; ++i)
+        bytes += BigEndianBytes(text, 4);
+    return bytes + TestSupport::PlistTrailer(4, 2, entries + 1, 0, table);
+}
+
+void RunOneText()
+{
+    const uint32_t units = 1'000'000;
+    // 400 copies of 2 MB of UTF-8: within the budget, so both are read.
+    const std::string many = OneTextNamedBy(400, units);
+    const std::string one = OneTextNamedBy(1, units);
+    bool passed = true;
+    const double manyEntries = Best([&] { passed &= !BinaryPlistCheck::Check(many.data(), many.size()).Refused(); });
+    const double oneEntry = Best([&] { passed &= !BinaryPlistCheck::Check(one.data(), one.size()).Refused(); });
+    if (!passed)
+        BenchTiming::Fail("the walk refused a UTF-16 text");
+    BenchTiming::Row("Binary walk, 400 table entries naming one UTF-16 text of 1,000,000 units",
+                     manyEntries * 1000, "one entry naming it", oneEntry * 1000, "ms");
 }
 }
 
@@ -67,7 +117,10 @@ int main()
     const std::string text = BigDocument();
     if (text.empty())
         BenchTiming::Fail("awk wrote no document");
-    Run(Quarter(text));
-    Run(text);
+    for (bool binary : {false, true}) {
+        Run(Quarter(text), binary);
+        Run(text, binary);
+    }
+    RunOneText();
     return 0;
 }

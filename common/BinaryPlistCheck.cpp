@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
+#include <unordered_map>
 
 namespace BinaryPlistCheck
 {
@@ -35,44 +37,36 @@ unsigned Unit(const unsigned char* units, std::size_t i)
     return (units[2 * i] << 8) | units[2 * i + 1];
 }
 
-// The first unit of UTF-16 text that is half of a surrogate pair without the
-// other half; `count` when there is none.
-std::size_t LoneSurrogate(const unsigned char* units, std::size_t count)
+// What the library makes of UTF-16 text, found in one pass over its units.
+struct Units
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned unit = Unit(units, i);
-        if (unit < 0xD800 || unit >= 0xE000)
-            continue;
-        if (unit >= 0xDC00 || i + 1 == count)
-            return i;
-        const unsigned next = Unit(units, i + 1);
-        if (next < 0xDC00 || next >= 0xE000)
-            return i;
-        ++i;
-    }
-    return count;
-}
+    uint64_t utf8 = 0; // the bytes of the UTF-8 it becomes: 1 to 3 a unit, 4 a surrogate pair
+    std::size_t lone;  // the first unit that is half of a surrogate pair without the other; the count if none
+    bool zero = false; // a unit 0, which ends a key the library hands out
+};
 
-// The bytes UTF-16 text takes once the library made it UTF-8: 1 to 3 a
-// unit, 4 a surrogate pair.
-uint64_t Utf8Length(const unsigned char* units, std::size_t count)
+Units ReadUnits(const unsigned char* units, std::size_t count)
 {
-    uint64_t bytes = 0;
+    Units read;
+    read.lone = count;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned unit = Unit(units, i);
         if (unit < 0x80) {
-            bytes += 1;
+            read.utf8 += 1;
+            read.zero = read.zero || unit == 0;
         } else if (unit < 0x800) {
-            bytes += 2;
-        } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && Unit(units, i + 1) >= 0xDC00 &&
-                   Unit(units, i + 1) < 0xE000) {
-            bytes += 4;
+            read.utf8 += 2;
+        } else if (unit < 0xD800 || unit >= 0xE000) {
+            read.utf8 += 3;
+        } else if (unit < 0xDC00 && i + 1 < count && (Unit(units, i + 1) & 0xFC00) == 0xDC00) {
+            read.utf8 += 4;
             ++i;
         } else {
-            bytes += 3;
+            read.utf8 += 3;
+            read.lone = std::min(read.lone, i);
         }
     }
-    return bytes;
+    return read;
 }
 
 class Walk
@@ -86,7 +80,12 @@ public:
 
     Result Run()
     {
+        // What the walk did not see may nest any deep: a file it stops on
+        // is deeper than the limit, so that no depth gate lets the library
+        // read on where it stopped (an offset outside the objects the
+        // library reads as text, then a chain of arrays it recurses into).
         Result result;
+        result.depth = kTooDeep;
         const TrailerFault trailer = m_plist.ReadTrailer();
         if (trailer != TrailerFault::None) {
             result.why = OfTrailer(trailer, m_plist);
@@ -94,24 +93,27 @@ public:
         }
         try {
             m_state.assign(static_cast<std::size_t>(m_plist.Objects()), kUnvisited);
+            m_oneOffsetEach = OffsetsIncrease();
             result.depth = Measure();
         } catch (const std::bad_alloc&) {
-            result.depth = kTooDeep;
             result.why = "It has more objects (" + WithThousands(m_plist.Objects()) +
                          ") than this program has the memory to look at.";
             return result;
         }
-        if (!m_fault.empty()) {
-            result.why = m_fault;
+        // Containers that share their bytes in part, each at an offset of
+        // its own, would spell more than the objects' bytes hold.
+        const uint64_t slots = (m_plist.TableOffset() - BinaryPlist::kHeader) / m_plist.RefSize();
+        const uint64_t spelled = std::min(m_spelled, 1 + slots);
+        if (!m_stop.empty()) {
+            result.why = m_stop;
         } else if (result.depth > PlistDepth::kMaxDepth) {
             result.why = PlistDepth::TooDeep();
-        } else if (m_values - std::min(m_values, m_spelled) > kMaxCopies) {
+        } else if (m_values - std::min(m_values, spelled) > kMaxCopies) {
             result.why = "Its shared arrays and dictionaries, copied for every reference to them, would make "
                          "more than " + WithThousands(kMaxCopies) +
                          " values beyond the file's own, more than this program reads.";
         } else if (m_values > kMaxValues) {
-            result.why = "It holds more than " + WithThousands(kMaxValues) +
-                         " values, more than this program reads.";
+            result.why = TooManyValues();
         } else if (m_bytes > m_textBudget) {
             result.why = "Its shared text and data, copied for every reference to them, would take more than " +
                          WithThousands(m_textBudget >> 20) + " MB, more than this program reads.";
@@ -123,6 +125,7 @@ public:
         } else if (!m_patches.empty()) {
             Patch(result);
         }
+        result.zeroInUtf16 = !result.Refused() && m_zeroUnit;
         return result;
     }
 
@@ -160,14 +163,44 @@ private:
         uint64_t uid; // a UID past 32 bits: its number
     };
 
-    // The depth; 0 when the walk stopped at something the library cannot
-    // read (m_fault says what), deeper than the limit for a cycle.
+    static std::string TooManyValues()
+    {
+        return "It holds more than " + WithThousands(kMaxValues) + " values, more than this program reads.";
+    }
+
+    // True when the offset table puts each object after the one before, as
+    // every writer does: no two of its entries name one offset.
+    bool OffsetsIncrease() const
+    {
+        uint64_t last = m_plist.Offset(0);
+        for (uint64_t index = 1; index < m_plist.Objects(); ++index) {
+            const uint64_t offset = m_plist.Offset(index);
+            if (offset <= last)
+                return false;
+            last = offset;
+        }
+        return true;
+    }
+
+    // The index that stands for object `index`, met for the first time:
+    // objects at one offset are one object (one value the file spells, its
+    // references walked once), whatever entries of the table name it, so
+    // the first index met there stands for the others.
+    uint64_t FirstAt(uint64_t index)
+    {
+        if (m_oneOffsetEach)
+            return index;
+        return m_firstAt.emplace(m_plist.Offset(index), index).first->second;
+    }
+
+    // The depth; deeper than the limit when the walk stopped before the end
+    // (m_stop says why, unless it is the depth).
     std::size_t Measure()
     {
-        const uint64_t topIndex = m_plist.Top();
+        const uint64_t topIndex = FirstAt(m_plist.Top());
         Object top;
         if (!ReadObject(topIndex, top))
-            return 0;
+            return kTooDeep;
         if (!top.IsContainer()) {
             const Measured alone = Scalar(topIndex, top);
             m_values = alone.values;
@@ -178,11 +211,12 @@ private:
         while (true) {
             Frame& frame = m_path.back();
             if (frame.next < frame.count) {
-                uint64_t child = 0;
-                if (!m_plist.Reference(frame.object, frame.next++, &child)) {
-                    Fault(OfReference(child, m_plist));
-                    return 0;
+                const std::optional<uint64_t> named = m_plist.Reference(frame.object, frame.next++);
+                if (!named || *named >= m_plist.Objects()) {
+                    Fault(OfReference(named, m_plist));
+                    return kTooDeep;
                 }
+                const uint64_t child = m_state[*named] == kUnvisited ? FirstAt(*named) : *named;
                 const uint32_t known = m_state[child];
                 if (known == kOnPath) {
                     Cycle(child);
@@ -198,10 +232,10 @@ private:
                 }
                 Object object;
                 if (!ReadObject(child, object))
-                    return 0;
+                    return kTooDeep;
                 if (key && !object.IsText()) {
                     Fault(OfKey(object));
-                    return 0;
+                    return kTooDeep;
                 }
                 if (measured) {
                     Take(frame.inside, m_measured[known]);
@@ -211,14 +245,15 @@ private:
                     Take(frame.inside, Scalar(child, object));
                     continue;
                 }
-                // Every reference walked is a value the library makes: many
-                // objects sharing one container's bytes would otherwise have
-                // them walked once each, in time growing with the square of
-                // the file, before the count refused them.
+                // Every reference walked is a value the library makes:
+                // containers sharing their bytes in part, each at an offset
+                // of its own, would otherwise have them walked once each, in
+                // time growing with the square of the file, before the count
+                // refused them.
                 m_walked = Add(m_walked, BinaryPlist::References(object));
                 if (m_walked > kMaxValues) {
-                    m_values = m_spelled = m_walked;
-                    return 0;
+                    m_stop = TooManyValues();
+                    return kTooDeep;
                 }
                 if (m_path.size() + 1 > PlistDepth::kMaxDepth)
                     return kTooDeep;
@@ -298,10 +333,12 @@ private:
             const std::string text(reinterpret_cast<const char*>(contents), size);
             Problem("holds a zero byte, where the property-list library would end it", &text);
         } else if (type == 0x6) {
-            value.bytes = Utf8Length(contents, size);
+            const Units units = ReadUnits(contents, size);
+            value.bytes = units.utf8;
             m_looked = Add(m_looked, value.bytes - size);
             m_state[index] = Keep(value);
-            LookAtUtf16(object);
+            m_zeroUnit = m_zeroUnit || units.zero;
+            LookAtUtf16(object, units);
         } else if (type == 0x1 && (object.marker & 0x0F) == 4) {
             LookAtWideInteger(object);
         } else if (type == 0x8) {
@@ -310,7 +347,7 @@ private:
         return value;
     }
 
-    void LookAtUtf16(const Object& object)
+    void LookAtUtf16(const Object& object, const Units& read)
     {
         const unsigned char* units = m_plist.Data() + object.contents;
         const std::size_t count = static_cast<std::size_t>(object.count);
@@ -321,12 +358,11 @@ private:
             m_patches.push_back({Offset(object), Offset(object) + 1, empty, 0});
             return;
         }
-        const std::size_t lone = LoneSurrogate(units, count);
-        if (lone == count)
+        if (read.lone == count)
             return;
         const std::string text = Utf8Of(units, count);
-        Problem("holds " + UnitName(Unit(units, lone)) + ", half of a UTF-16 surrogate pair without its other half, " +
-                    "which is no character",
+        Problem("holds " + UnitName(Unit(units, read.lone)) +
+                    ", half of a UTF-16 surrogate pair without its other half, which is no character",
                 &text);
     }
 
@@ -336,8 +372,8 @@ private:
     void LookAtWideInteger(const Object& object)
     {
         const unsigned char* at = m_plist.Data() + object.contents;
-        const uint64_t high = ReadNumber(at, 8);
-        const uint64_t low = ReadNumber(at + 8, 8);
+        const uint64_t high = *ReadNumber(at, 8);
+        const uint64_t low = *ReadNumber(at + 8, 8);
         if (high == 0)
             return;
         if (high == std::numeric_limits<uint64_t>::max() && (low >> 63) != 0) {
@@ -357,18 +393,13 @@ private:
     void LookAtUid(const Object& object)
     {
         const std::size_t size = (object.marker & 0x0F) + 1u;
-        const unsigned char* at = m_plist.Data() + object.contents;
-        const std::size_t high = size > 8 ? size - 8 : 0;
-        for (std::size_t i = 0; i < high; ++i)
-            if (at[i] != 0) {
-                Problem("a UID of more than 64 bits, more than this program holds");
-                return;
-            }
-        const uint64_t value = ReadNumber(at + high, size - high);
-        if (value <= std::numeric_limits<uint32_t>::max())
-            m_smallUids.push_back(value);
+        const std::optional<uint64_t> value = ReadNumber(m_plist.Data() + object.contents, size);
+        if (!value)
+            Problem("a UID of more than 64 bits, more than this program holds");
+        else if (*value <= std::numeric_limits<uint32_t>::max())
+            m_smallUids.push_back(*value);
         else
-            m_patches.push_back({Offset(object), static_cast<std::size_t>(object.end), std::string(), value});
+            m_patches.push_back({Offset(object), static_cast<std::size_t>(object.end), std::string(), *value});
     }
 
     static std::size_t Offset(const Object& object) { return static_cast<std::size_t>(object.offset); }
@@ -382,9 +413,9 @@ private:
         if (!frame.object.IsDict())
             return where.Item(place + 1);
         const uint64_t entry = place < frame.object.count ? place : place - frame.object.count;
-        uint64_t key = 0;
+        const std::optional<uint64_t> key = m_plist.Reference(frame.object, entry);
         std::string text;
-        if (m_plist.Reference(frame.object, entry, &key) && TextOf(key, &text))
+        if (key && *key < m_plist.Objects() && TextOf(*key, &text))
             return where.Key(text);
         where.Named("key " + std::to_string(entry + 1));
     }
@@ -418,7 +449,7 @@ private:
     }
 
     // What the library cannot read, where the walk met it: the walk ends.
-    void Fault(const std::string& what) { m_fault = At() + ": " + what + "."; }
+    void Fault(const std::string& what) { m_stop = At() + ": " + what + "."; }
 
     // A reference to `index`, a container on the path: it holds itself.
     void Cycle(uint64_t index)
@@ -505,13 +536,21 @@ private:
     std::vector<Frame> m_path;
     uint64_t m_values = 0;
     uint64_t m_bytes = 0;
+    // No two entries of the offset table name one offset; else the first
+    // index met at each offset.
+    bool m_oneOffsetEach = true;
+    std::unordered_map<uint64_t, uint64_t> m_firstAt;
     // The values the file spells itself: the top one and a reference for
-    // each other, counted once for each container.
+    // each other, counted once for each container (each offset).
     uint64_t m_spelled = 1;
     uint64_t m_looked = 0;
     uint64_t m_walked = 0;
+    // A UTF-16 unit 0 in text the walk met.
+    bool m_zeroUnit = false;
     std::string m_problem;
-    std::string m_fault;
+    // Why the walk ended before the end: what the library cannot read, or
+    // more values than this program reads.
+    std::string m_stop;
     std::vector<Change> m_patches;
     std::vector<uint64_t> m_smallUids;
 };

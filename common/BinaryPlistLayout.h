@@ -5,21 +5,23 @@
 // read as the library reads them, whatever their size (offsets and
 // references of 9 to 255 bytes included), and what the library refuses is
 // found here too, with what is wrong: a check that gave up where the library
-// reads on would hand it a file nobody looked at. Every read is
+// reads on would hand it a file nobody looked at. So is what other readers
+// read otherwise (a count of more than 8 bytes). Every read is
 // bounds-checked: nothing here reads past the end. Plain C++: no toolkit.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace BinaryPlistLayout
 {
-// A number of `size` big-endian bytes. The library reads the last 8 of a
-// longer one; one whose bytes before those are not all zero is larger than
-// any file and reads as UINT64_MAX here, past every end and count.
-inline uint64_t ReadNumber(const unsigned char* at, std::size_t size)
+// A number of `size` big-endian bytes, as the library reads it: by its last
+// 8 bytes when it has more. Nothing when the bytes before those are not all
+// zero: other readers take such a number whole, past 64 bits.
+inline std::optional<uint64_t> ReadNumber(const unsigned char* at, std::size_t size)
 {
     for (; size > 8; ++at, --size)
         if (*at != 0)
-            return UINT64_MAX;
+            return std::nullopt;
     uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i)
         value = (value << 8) | at[i];
@@ -54,7 +56,11 @@ enum class ObjectFault
     Outside,         // the offset table puts it outside the objects' bytes
     UnknownMarker,   // a marker the library reads as no value
     CountNotInteger, // a count of 15 or more not written as an integer
-    PastObjects,     // it runs past the objects into the offset table (or past the end)
+    // A count written in more than 8 bytes: the library reads its last 8,
+    // Python's plistlib a shorter count from its first bytes, so the file
+    // means one thing to one reader and another to the other.
+    WideCount,
+    PastObjects, // it runs past the objects into the offset table (or past the end)
 };
 
 // An object as the library reads it.
@@ -90,9 +96,9 @@ public:
         const unsigned char* trailer = m_data + m_length - kTrailer;
         m_offsetSize = trailer[6];
         m_refSize = trailer[7];
-        m_objects = ReadNumber(trailer + 8, 8);
-        m_top = ReadNumber(trailer + 16, 8);
-        m_table = ReadNumber(trailer + 24, 8);
+        m_objects = *ReadNumber(trailer + 8, 8);
+        m_top = *ReadNumber(trailer + 16, 8);
+        m_table = *ReadNumber(trailer + 24, 8);
         const uint64_t trailerAt = m_length - kTrailer;
         if (m_offsetSize == 0)
             return TrailerFault::NoOffsetSize;
@@ -118,13 +124,20 @@ public:
     // Where the offset table starts: objects lie before it, from the header on.
     std::size_t TableOffset() const { return static_cast<std::size_t>(m_table); }
 
+    // Where the offset table puts object `index` (below Objects(), once the
+    // trailer was read). One past 64 bits lies past every end.
+    uint64_t Offset(uint64_t index) const
+    {
+        return ReadNumber(m_data + m_table + index * m_offsetSize, m_offsetSize).value_or(UINT64_MAX);
+    }
+
     // Object `index` (below Objects(), once the trailer was read): where it
     // lies, what it holds, or why the library cannot read it (`object` then
     // holds what was read of it).
     ObjectFault Read(uint64_t index, Object* object) const
     {
         *object = Object();
-        object->offset = ReadNumber(m_data + m_table + index * m_offsetSize, m_offsetSize);
+        object->offset = Offset(index);
         if (object->offset < kHeader || object->offset >= m_table)
             return ObjectFault::Outside;
         const std::size_t offset = static_cast<std::size_t>(object->offset);
@@ -163,15 +176,19 @@ public:
         case 0xD: {
             object->count = low;
             if (low == 0x0F) {
+                // Where the count's own bytes run into the offset table,
+                // `end` is where they end.
                 if (at >= m_table)
-                    return Past(object, UINT64_MAX);
+                    return Past(object, at + 1);
                 if ((m_data[at] >> 4) != 0x1)
                     return ObjectFault::CountNotInteger;
                 const std::size_t countSize = std::size_t(1) << (m_data[at] & 0x0F);
+                if (countSize > 8)
+                    return ObjectFault::WideCount;
                 ++at;
                 if (countSize > m_table - at)
-                    return Past(object, UINT64_MAX);
-                object->count = ReadNumber(m_data + at, countSize);
+                    return Past(object, at + countSize);
+                object->count = *ReadNumber(m_data + at, countSize);
                 at += countSize;
             }
             const unsigned type = object->Type();
@@ -194,14 +211,12 @@ public:
         return object.IsDict() ? 2 * object.count : object.count;
     }
 
-    // The object that reference `k` of a readable container points at; false
-    // when it names none.
-    bool Reference(const Object& container, uint64_t k, uint64_t* index) const
+    // The number reference `k` of a readable container names: an object of
+    // the file when it is below Objects(). Nothing for one past 64 bits.
+    std::optional<uint64_t> Reference(const Object& container, uint64_t k) const
     {
-        *index = ReadNumber(m_data + container.contents + k * m_refSize, m_refSize);
-        return *index < m_objects;
+        return ReadNumber(m_data + container.contents + k * m_refSize, m_refSize);
     }
-
 private:
     ObjectFault Past(Object* object, uint64_t end) const
     {

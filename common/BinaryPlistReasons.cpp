@@ -157,6 +157,12 @@ std::string OfObject(ObjectFault fault, const Object& object, const BinaryPlist&
     case ObjectFault::CountNotInteger:
         return Kind(object) + " whose size is not written as an integer (marker " + Hex(object.marker) +
                ", then " + Hex(plist.Data()[object.offset + 1]) + ")";
+    case ObjectFault::WideCount: {
+        const unsigned count = plist.Data()[object.offset + 1];
+        return Kind(object) + " whose size is written in " + std::to_string(1u << (count & 0x0F)) +
+               " bytes, which readers of the form read in different ways (marker " + Hex(object.marker) +
+               ", then " + Hex(count) + ")";
+    }
     case ObjectFault::PastObjects:
         // A size whose own bytes run past the objects is not known.
         if (object.contents == 0)
@@ -168,11 +174,11 @@ std::string OfObject(ObjectFault fault, const Object& object, const BinaryPlist&
     return std::string();
 }
 
-std::string OfReference(uint64_t index, const BinaryPlist& plist)
+std::string OfReference(std::optional<uint64_t> index, const BinaryPlist& plist)
 {
-    if (index == UINT64_MAX)
+    if (!index)
         return "a reference of more than 64 bits, to no object of the file";
-    return "a reference to object " + WithThousands(index) + ", which the file does not have (it has " +
+    return "a reference to object " + WithThousands(*index) + ", which the file does not have (it has " +
            WithThousands(plist.Objects()) + ")";
 }
 

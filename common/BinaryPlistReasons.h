@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace BinaryPlistReasons
@@ -27,8 +28,9 @@ std::string OfTrailer(BinaryPlistLayout::TrailerFault fault, const BinaryPlistLa
 // which runs past the end of the file".
 std::string OfObject(BinaryPlistLayout::ObjectFault fault, const BinaryPlistLayout::Object& object,
                      const BinaryPlistLayout::BinaryPlist& plist);
-// A reference to `index`, which names no object of the file.
-std::string OfReference(uint64_t index, const BinaryPlistLayout::BinaryPlist& plist);
+// A reference to `index` (nothing: a number past 64 bits), which names no
+// object of the file.
+std::string OfReference(std::optional<uint64_t> index, const BinaryPlistLayout::BinaryPlist& plist);
 // A key that is `key`, an object but no text.
 std::string OfKey(const BinaryPlistLayout::Object& key);
 // A reference to the container `container` that holds it, which lies at

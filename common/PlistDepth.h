@@ -29,9 +29,11 @@ std::size_t OfXml(const char* data, std::size_t length);
 
 // The same for a binary property list ("bplist00"), followed through its
 // object references (BinaryPlistCheck, which measures more on the way). A
-// reference cycle counts as deeper than the limit. What cannot be read (a
-// damaged trailer or reference) counts as a value: the library refuses it
-// anyway.
+// reference cycle counts as deeper than the limit, and so does a file the
+// walk stops on before its end (a damaged trailer, object or reference, more
+// values than this program reads): the library may read on where the walk
+// could not (it reads an offset before the objects as text), into nesting
+// of any depth.
 std::size_t OfBinary(const char* data, std::size_t length);
 
 // True when a document in either form (binary when it begins with

@@ -73,6 +73,22 @@ private:
     bool m_top = true;
 };
 
+// Where a value lies, from the stack of containers of a tree walked down to
+// it: each says whether it is a dictionary (`entries.IsDict()`), the `key`
+// of its entry met last and the `count` of its entries met.
+template <typename Levels>
+std::string WhereOf(const Levels& levels)
+{
+    Where where;
+    for (const auto& level : levels) {
+        if (level.entries.IsDict())
+            where.Key(level.key);
+        else
+            where.Item(level.count);
+    }
+    return where.Text();
+}
+
 // A value as the check reads it, in document order. A dictionary or array
 // comes as its kind, its entries (a dictionary's as Key, value, Key, ...)
 // and End.

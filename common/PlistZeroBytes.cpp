@@ -10,16 +10,11 @@
 
 namespace PlistZeroBytes
 {
-namespace
-{
-// True when a text object of the binary form, stored with `unit` bytes a
-// character (marker 0x5 for one, 0x6 for two), holds a zero character.
-bool ZeroInTexts(const char* data, std::size_t length, unsigned unit)
+bool InBinaryText(const char* data, std::size_t length)
 {
     BinaryPlistLayout::BinaryPlist plist(reinterpret_cast<const unsigned char*>(data), length);
     if (plist.ReadTrailer() != BinaryPlistLayout::TrailerFault::None)
         return false;
-    const unsigned type = unit == 1 ? 0x5 : 0x6;
     // The texts' byte ranges first: a hostile table may point at one long
     // text many times, and each byte is to be looked at once. Objects the
     // library cannot read make it refuse the file.
@@ -27,7 +22,7 @@ bool ZeroInTexts(const char* data, std::size_t length, unsigned unit)
     try {
         for (uint64_t index = 0; index < plist.Objects(); ++index) {
             BinaryPlistLayout::Object object;
-            if (plist.Read(index, &object) != BinaryPlistLayout::ObjectFault::None || object.Type() != type)
+            if (plist.Read(index, &object) != BinaryPlistLayout::ObjectFault::None || object.Type() != 0x5)
                 continue;
             if (object.count > 0)
                 texts.emplace_back(object.contents, static_cast<std::size_t>(object.end));
@@ -37,34 +32,15 @@ bool ZeroInTexts(const char* data, std::size_t length, unsigned unit)
     }
     std::sort(texts.begin(), texts.end());
     const unsigned char* bytes = plist.Data();
-    // Every byte (one-byte text) or unit (UTF-16 text, whose units may lie
-    // at even or odd offsets) before these has been looked at.
-    std::size_t looked[2] = {0, 0};
+    // Every byte before this has been looked at.
+    std::size_t looked = 0;
     for (const auto& [from, to] : texts) {
-        std::size_t& done = looked[unit == 1 ? 0 : from % 2];
-        const std::size_t start = std::max(from, done);
-        if (unit == 1) {
-            if (start < to && std::memchr(bytes + start, '\0', to - start))
-                return true;
-        } else {
-            for (std::size_t at = start; at + 1 < to; at += 2)
-                if (bytes[at] == 0 && bytes[at + 1] == 0)
-                    return true;
-        }
-        done = std::max(done, to);
+        const std::size_t start = std::max(from, looked);
+        if (start < to && std::memchr(bytes + start, '\0', to - start))
+            return true;
+        looked = std::max(looked, to);
     }
     return false;
-}
-}
-
-bool InBinaryText(const char* data, std::size_t length)
-{
-    return ZeroInTexts(data, length, 1);
-}
-
-bool InBinaryUtf16Text(const char* data, std::size_t length)
-{
-    return ZeroInTexts(data, length, 2);
 }
 
 bool InXmlDocument(const char* data, std::size_t length)

@@ -17,12 +17,6 @@ namespace PlistZeroBytes
 // outside the bytes, however the trailer and table are damaged.
 bool InBinaryText(const char* data, std::size_t length);
 
-// True when an object of a binary property list stored as UTF-16 text holds
-// a zero character. The library keeps such text whole, but hands a key's
-// text out only up to it (and aborts when asked for the whole of it), so
-// its keys are to be read another way. Looked at as InBinaryText looks.
-bool InBinaryUtf16Text(const char* data, std::size_t length);
-
 // True when XML text holds a zero byte before its last '>': inside the
 // document. Zero bytes after it (padding some writers leave) lose nothing.
 bool InXmlDocument(const char* data, std::size_t length);

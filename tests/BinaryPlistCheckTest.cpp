@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,25 +33,30 @@ std::string ManyReferences(uint64_t count, const std::string& target)
     return CraftedPlist({array, target});
 }
 
-// `containers` objects (below 251) whose table entries all point at the
-// bytes of one array of `references` references to a `true`, under a top
-// array of them: each is an array of its own to the library.
-std::string ArraysSharingTheirBytes(unsigned containers, uint32_t references)
+// A top array of `containers` arrays (a few hundred) at offsets of their own
+// that share their bytes in part: a run of "AF 11 CC CC", each four bytes
+// the start of an array of 0xCCCC references of 2 bytes, which are the run
+// that follows read as references to objects 0xAF11 and 0xCCCC, `true`s.
+// The run holds a reference for every 2 bytes; each array spells 52,428.
+std::string ArraysOverlapping(unsigned containers)
 {
+    const uint64_t references = 0xCCCC;
     std::string bytes = "bplist00";
-    std::vector<std::size_t> offsets{bytes.size()};
+    std::vector<std::size_t> offsets(references + 1);
+    offsets[0] = bytes.size();
     bytes += "\xAF\x11" + BigEndianBytes(containers, 2);
     for (unsigned i = 1; i <= containers; ++i)
-        bytes += static_cast<char>(i);
-    offsets.insert(offsets.end(), containers, bytes.size());
-    bytes += "\xAF\x12" + BigEndianBytes(references, 4) + std::string(references, static_cast<char>(containers + 1));
-    offsets.push_back(bytes.size());
+        bytes += BigEndianBytes(i, 2);
+    for (unsigned i = 1; i <= containers; ++i)
+        offsets[i] = bytes.size() + 4 * (i - 1);
+    for (uint64_t i = 0; i < references / 2 + containers; ++i)
+        bytes += "\xAF\x11\xCC\xCC";
+    std::fill(offsets.begin() + containers + 1, offsets.end(), bytes.size());
     bytes += '\x09';
     const std::size_t table = bytes.size();
     for (std::size_t offset : offsets)
         bytes += BigEndianBytes(offset, 4);
-    return bytes + std::string(6, '\0') + '\x04' + '\x01' + BigEndianBytes(offsets.size(), 8) +
-           BigEndianBytes(0, 8) + BigEndianBytes(table, 8);
+    return bytes + PlistTrailer(4, 2, offsets.size(), 0, table);
 }
 
 // A data object of `size` bytes (below 2^32).
@@ -86,9 +92,16 @@ TEST(BinaryPlistCheck, SharedObjectsAreCountedOnceAndRefusedWhereTheirCopiesWoul
         {"a string shared 60,000 times", ManyReferences(60000, "\x53" "abc"), "", true},
         {"1 MB of data shared 500 times", ManyReferences(500, DataObject(1 << 20)), "", false},
         {"1 MB of data shared 2,000 times", ManyReferences(2000, DataObject(1 << 20)), text, true},
-        // Refused as the references are walked: walking each sharer's
-        // references took time growing with the square of the file.
-        {"250 arrays sharing the bytes of one of 50,000 references", ArraysSharingTheirBytes(250, 50000),
+        // Entries of the offset table naming one array's bytes are one
+        // array, walked once and spelled once, as one shared entry is.
+        {"250 entries naming one array of 5,000 references", ArraysSharingTheirBytes(250, 5000), kCopies, true},
+        {"250 entries naming one array of 50,000 references", ArraysSharingTheirBytes(250, 50000), kCopies, true},
+        // Arrays at offsets of their own reading their references from one
+        // run of bytes spell no more than its bytes hold, and are refused as
+        // the references are walked: walking them took time growing with
+        // the square of the file.
+        {"30 arrays overlapping in 105 KB, 1.5 million values", ArraysOverlapping(30), kCopies, true},
+        {"200 arrays overlapping in 105 KB, 10.5 million values", ArraysOverlapping(200),
          "It holds more than 10,000,000 values, more than this program reads.", true},
     };
     for (const auto& c : cases) {

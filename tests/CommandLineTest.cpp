@@ -282,11 +282,18 @@ TEST_F(CommandLineRun, SharedObjectsAreRefusedBeforeTheyAreCopiedIntoMemory)
 #else
     const std::string limit = "prlimit --as=300000000 ";
 #endif
+    std::vector<std::pair<std::string, std::string>> files;
     // With offsets of 9 bytes, which the walk over the file did not read,
     // the library got the file unchecked and ran until it was killed.
-    for (const auto& [levels, offsetSize] : {std::pair{20, 1u}, {22, 1u}, {40, 1u}, {40, 9u}, {40, 16u}}) {
-        SCOPED_TRACE(std::to_string(levels) + " levels, offsets of " + std::to_string(offsetSize));
-        WriteFile(dir.File("shared.plist"), ResizedPlist(SharedArraysPlist(levels), offsetSize, 1));
+    for (const auto& [levels, offsetSize] : {std::pair{20, 1u}, {22, 1u}, {40, 1u}, {40, 9u}, {40, 16u}})
+        files.emplace_back(std::to_string(levels) + " levels, offsets of " + std::to_string(offsetSize),
+                           ResizedPlist(SharedArraysPlist(levels), offsetSize, 1));
+    // 250 entries of the offset table naming one array's bytes were 250
+    // arrays of the file's own: 9 million values from 36 KB were read.
+    files.emplace_back("250 entries naming one array of 36,000 references", ArraysSharingTheirBytes(250, 36000));
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        WriteFile(dir.File("shared.plist"), bytes);
         for (const char* option : {"-x", "-b"}) {
             std::string err;
             EXPECT_EQ(TestSupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + limit + Quote(ProgramPath()) + " " +

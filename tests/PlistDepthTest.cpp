@@ -195,6 +195,35 @@ TEST(PlistDepthTest, SharedObjectsAreMeasuredOnceAndCyclesAreEndless)
     EXPECT_EQ(PlistDepth::OfBinary(loop.data(), loop.size()), kTooDeep);
 }
 
+TEST(PlistDepthTest, ABinaryFileTheWalkStopsOnCountsAsDeeperThanTheLimit)
+{
+    // The walk stops at an offset before the objects, which the library
+    // reads as text and reads on, down a chain of arrays deeper than its
+    // stack: nothing past the stop may pass the depth gate.
+    std::vector<std::vector<uint16_t>> refs(3 * kMaxDepth);
+    refs[0] = {1, 2};
+    for (std::size_t i = 2; i + 1 < refs.size(); ++i)
+        refs[i] = {static_cast<uint16_t>(i + 1)};
+    std::string beforeObjects = BinaryOfArrays(refs);
+    beforeObjects.replace(beforeObjects.size() - 32 - 4 * refs.size() + 4, 4, std::string(4, '\0'));
+    std::string noObjects = BinaryOfArrays({{1}, {}});
+    noObjects.replace(noObjects.size() - 24, 8, std::string(8, '\0'));
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"an offset before the objects, then a chain too deep", beforeObjects},
+        {"a reference to no object", BinaryOfArrays({{5}})},
+        {"a trailer counting no objects", noObjects},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlistDepth::OfBinary(c.bytes.data(), c.bytes.size()), kTooDeep);
+        EXPECT_FALSE(PlistDepth::IsWithinLimit(c.bytes.data(), c.bytes.size()));
+    }
+}
+
 TEST(PlistDepthTest, DamagedBinaryNeverReadsOutsideItsBytes)
 {
     // Every prefix and every single-byte change of a small document: the

@@ -129,7 +129,8 @@ TEST(PlistTextCompare, WhatXmlCannotSpellMayDiffer)
 
 TEST(PlistTextCompare, AUidAsDeepAsTheReadersAllowCannotBeWrittenAsXml)
 {
-    // Its dictionary would nest one deeper than the readers take.
+    // Its dictionary would nest one deeper than the readers take, which
+    // the readers' depth gate says.
     plist_t root = plist_new_array();
     plist_t inner = root;
     for (std::size_t level = 1; level < PlistDepth::kMaxDepth; ++level) {
@@ -142,7 +143,7 @@ TEST(PlistTextCompare, AUidAsDeepAsTheReadersAllowCannotBeWrittenAsXml)
     document.tree.reset(root);
     const XmlPlistWriter::Output out = XmlPlistWriter::Write(document, XmlPlistWriter::Purpose::File);
     EXPECT_FALSE(out.Ok());
-    EXPECT_EQ(out.why, "Its XML form does not read back as the same document.");
+    EXPECT_EQ(out.why, PlistDepth::TooDeep());
 }
 
 TEST(PlistTextCompare, ADictionaryThatReadsBackAsAUidIsNoXmlFile)

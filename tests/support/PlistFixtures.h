@@ -258,6 +258,27 @@ inline std::string SharedArraysPlist(int levels)
     return CraftedPlist(objects);
 }
 
+// `containers` entries of the offset table (below 251) that all name the
+// bytes of one array of `references` references to a `true`, under a top
+// array of them: each is an array of its own to the library, and the file
+// spells its references once.
+inline std::string ArraysSharingTheirBytes(unsigned containers, uint32_t references)
+{
+    std::string bytes = "bplist00";
+    std::vector<std::size_t> offsets{bytes.size()};
+    bytes += "\xAF\x11" + BigEndianBytes(containers, 2);
+    for (unsigned i = 1; i <= containers; ++i)
+        bytes += static_cast<char>(i);
+    offsets.insert(offsets.end(), containers, bytes.size());
+    bytes += "\xAF\x12" + BigEndianBytes(references, 4) + std::string(references, static_cast<char>(containers + 1));
+    offsets.push_back(bytes.size());
+    bytes += '\x09';
+    const std::size_t table = bytes.size();
+    for (std::size_t offset : offsets)
+        bytes += BigEndianBytes(offset, 4);
+    return bytes + PlistTrailer(4, 1, offsets.size(), 0, table);
+}
+
 // One text object (its marker and bytes, fewer than 256 in all) as the only
 // string of an array or as the key of a one-entry dictionary.
 inline std::string OneTextPlist(const std::string& textObject, bool asKey)
@@ -406,6 +427,26 @@ inline std::vector<CraftedCase> CraftedBinaryCases()
          "At item 1: an object of a kind the property-list library does not read (marker 0x15).", ""},
         {"a count that is no integer", CraftedPlist({one, "\x5F\x21" "ab"}),
          "At item 1: a string whose size is not written as an integer (marker 0x5F, then 0x21).", ""},
+        {"a size running into the offset table", CraftedPlist({one, "\x5F\x10"}),
+         "At item 1: a string whose size runs into the offset table.", ""},
+        {"a size whose marker would be in the offset table", CraftedPlist({one, "\x5F"}),
+         "At item 1: a string whose size runs into the offset table.", ""},
+        // The library reads a size of more than 8 bytes by its last 8, and
+        // plistlib as a shorter one from its first: "abc" to one, "" to the
+        // other (2^64 is "" to both, 0 and 0).
+        {"a size of 16 bytes", CraftedPlist({one, "\x5F\x14" + BigEndianBytes(3, 16) + "abc"}),
+         "At item 1: a string whose size is written in 16 bytes, which readers of the form read in different ways "
+         "(marker 0x5F, then 0x14).",
+         ""},
+        {"a size of 2^64 in 16 bytes",
+         CraftedPlist({one, "\x5F\x14" + BigEndianBytes(1, 8) + BigEndianBytes(0, 8)}),
+         "At item 1: a string whose size is written in 16 bytes, which readers of the form read in different ways "
+         "(marker 0x5F, then 0x14).",
+         ""},
+        {"a reference to object 2^64 - 1", CraftedPlist({"\xA1" + huge, "\x09"}, 0, 8),
+         "At item 1: a reference to object 18,446,744,073,709,551,615, which the file does not have (it has 2).", ""},
+        {"a reference past 64 bits", CraftedPlist({"\xA1" "\x01" + BigEndianBytes(0, 8), "\x09"}, 0, 9),
+         "At item 1: a reference of more than 64 bits, to no object of the file.", ""},
         // The library reads the last 8 bytes, another offset.
         {"an offset of 9 bytes past 64 bits", farOffset,
          "At item 1: the offset table puts it past the end of the file.", ""},
